@@ -1,0 +1,210 @@
+#include "calculator_window.h"
+
+#include "risk.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QWidget>
+
+#include <limits>
+#include <string>
+
+namespace {
+
+const QString window_title = QStringLiteral("calc");
+constexpr int window_width = 1300;
+constexpr int window_height = 400;
+
+const QString main_text = QStringLiteral(
+    "Калькулятор вероятности развития ранних признаков нарушения функции миокарда у пациентов "
+    "со злокачественными новообразованиями\n"
+    "молочной железы групп среднего и низкого риска согласно HFA-ICOS получающих терапию "
+    "доксорубицином");
+const QString category_text = QStringLiteral("Категория Б.");
+const QString category_desc_text = QStringLiteral(
+    "Ранние признаки дисфункции миокарда могут быть диагностированы через 12 месяцев с момента "
+    "окончания всех курсов химиотерапии доксорубицином");
+// Caption 4 spells its gene with Cyrillic М, М and Р, as the clinic's form does.
+const std::array<QString, 4> x_labels = {
+    QStringLiteral("rs2232228\n(ген HAS3)_G"),
+    QStringLiteral("rs35068180\n(ген MMP-3)_5A"),
+    QStringLiteral("rs243866\n(ген MMP-2)_A"),
+    QStringLiteral("rs3918242\n(ген \u041C\u041C\u0420-9)_T"),
+};
+const QString button_text = QStringLiteral("Calculate");
+const QString initial_field_text = QStringLiteral("0");
+
+const QString font_family = QStringLiteral("Arial");
+constexpr int heading_point_size = 12;
+constexpr int caption_point_size = 8;
+constexpr int field_point_size = 12;
+constexpr int category_desc_point_size = 10;
+constexpr int result_point_size = 12;
+constexpr int field_width_in_chars = 5;
+
+// Top-left corner from which a group of widgets is placed.
+struct BasePoint {
+    int base_x_offset;
+    int base_y_offset;
+};
+constexpr BasePoint input_row_base{20, 180};
+constexpr BasePoint result_base{20, 300};
+constexpr int column_spacing = 200;
+constexpr int field_x_offset = 20;
+constexpr int field_y_offset = 40;
+constexpr int button_y_offset = 80;
+constexpr int result_line_spacing = 20;
+constexpr QPoint main_label_position{20, 20};
+constexpr QPoint category_position{20, 100};
+constexpr QPoint category_desc_position{20, 120};
+
+QFont arial(int point_size)
+{
+    return QFont(font_family, point_size);
+}
+
+// Labels size themselves to their text; their top-left corner never moves.
+QLabel* add_label(QWidget* root, const QString& text, int point_size, QPoint position,
+                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto* label = new QLabel(root);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(arial(point_size));
+    label->setAlignment(alignment);
+    label->setText(text);
+    label->move(position);
+    label->adjustSize();
+    return label;
+}
+
+// Result lines can be selected with the mouse and copied into a patient's
+// record; clicking gives them the focus for the copy shortcut, but Tab
+// passes them by.
+QLabel* add_result_line(QWidget* root, int line)
+{
+    const QPoint position(result_base.base_x_offset,
+                          result_base.base_y_offset + line * result_line_spacing);
+    QLabel* label = add_label(root, QString(), result_point_size, position);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+// Five average characters of the field's own font, plus the frame and
+// inner margins the style draws around the text.
+QSize field_size(const QLineEdit* field)
+{
+    constexpr int inner_margin = 1;  // QLineEdit keeps one pixel each side
+    const QMargins text_margins = field->textMargins();
+    const QMargins contents_margins = field->contentsMargins();
+    const int text_width = QFontMetrics(field->font()).averageCharWidth() * field_width_in_chars;
+    const int content_width = text_width + 2 * inner_margin + text_margins.left() +
+                              text_margins.right() + contents_margins.left() +
+                              contents_margins.right();
+
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const QSize content(content_width, field->sizeHint().height());
+    const QSize framed =
+        field->style()->sizeFromContents(QStyle::CT_LineEdit, &option, content, field);
+    return QSize(framed.width(), field->sizeHint().height());
+}
+
+QLineEdit* add_field(QWidget* root, QPoint position, const QString& caption)
+{
+    auto* field = new QLineEdit(initial_field_text, root);
+    field->setFont(arial(field_point_size));
+    field->setMaxLength(std::numeric_limits<int>::max());  // pasted text is never cut
+    field->move(position);
+    field->resize(field_size(field));
+    // A screen reader names the field after its caption, lines joined.
+    field->setAccessibleName(QString(caption).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    return field;
+}
+
+QString to_qstring(const std::string& utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+void set_line(QLabel* line, const std::string& text)
+{
+    line->setText(to_qstring(text));
+    line->adjustSize();
+}
+
+void set_text_colour(QLabel* line, const std::string& colour_name)
+{
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::WindowText, QColor(to_qstring(colour_name)));
+    line->setPalette(palette);
+}
+
+}  // namespace
+
+CalculatorWindow build_window()
+{
+    CalculatorWindow window{};
+    window.root = new QWidget;
+    window.root->setWindowTitle(window_title);
+    window.root->resize(window_width, window_height);
+
+    window.main_label = add_label(window.root, main_text, heading_point_size, main_label_position);
+
+    for (int i = 0; i < static_cast<int>(window.entries.size()); ++i) {
+        const int column_x = input_row_base.base_x_offset + column_spacing * i;
+        const QPoint caption_position(column_x, input_row_base.base_y_offset);
+        const QString& caption = x_labels[static_cast<std::size_t>(i)];
+        QLabel* caption_label =
+            add_label(window.root, caption, caption_point_size, caption_position, Qt::AlignHCenter);
+        QLineEdit* field = add_field(window.root, caption_position + QPoint(field_x_offset, field_y_offset),
+                                     caption);
+        caption_label->setBuddy(field);
+        window.entries[static_cast<std::size_t>(i)] = field;
+    }
+
+    add_label(window.root, category_text, heading_point_size, category_position);
+    add_label(window.root, category_desc_text, category_desc_point_size, category_desc_position);
+
+    auto* button = new QPushButton(button_text, window.root);
+    button->move(input_row_base.base_x_offset, input_row_base.base_y_offset + button_y_offset);
+    button->adjustSize();
+
+    window.result_z = add_result_line(window.root, 0);
+    window.result_p = add_result_line(window.root, 1);
+    window.result_label = add_result_line(window.root, 2);
+
+    QObject::connect(button, &QPushButton::clicked, window.root, [window] { calculate(window); });
+
+    // The window itself holds the focus at start, so no field is entered
+    // before the user chooses one; Tab then walks fields 1 to 4 and the
+    // button. Click focus keeps the window itself out of the Tab chain.
+    window.root->setFocusPolicy(Qt::ClickFocus);
+    window.root->setFocus();
+    return window;
+}
+
+void calculate(const CalculatorWindow& window)
+{
+    std::array<std::string, 4> field_texts;
+    for (std::size_t i = 0; i < field_texts.size(); ++i)
+        field_texts[i] = window.entries[i]->text().toStdString();
+
+    const risk::DisplayUpdate update = risk::evaluate_fields(field_texts);
+    if (update.z_text)
+        set_line(window.result_z, *update.z_text);
+    if (update.p_text)
+        set_line(window.result_p, *update.p_text);
+    if (update.verdict_text)
+        set_line(window.result_label, *update.verdict_text);
+    if (update.verdict_colour)
+        set_text_colour(window.result_label, *update.verdict_colour);
+}

@@ -1,0 +1,28 @@
+// The calculator's one window: its widgets, texts and pixel layout, and the
+// button's action.
+#pragma once
+
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+// The widgets the program reaches after start; the window owns them all.
+struct CalculatorWindow {
+    QWidget* root;
+    QLabel* main_label;
+    std::array<QLineEdit*, 4> entries;  // marker order, leftmost first
+    QLabel* result_z;
+    QLabel* result_p;
+    QLabel* result_label;
+};
+
+// Creates the window with every widget in place, not yet shown. The caller
+// owns `root` (a window without a parent).
+CalculatorWindow build_window();
+
+// The "Calculate" button's action: reads the four fields whole and puts the
+// answer into the result lines; a line the answer does not mention keeps
+// its text and colour.
+void calculate(const CalculatorWindow& window);

@@ -1,0 +1,145 @@
+#include "field_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace {
+
+using namespace std::string_literals;
+
+constexpr std::int64_t int64_max = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t int64_min = std::numeric_limits<std::int64_t>::min();
+
+struct Accepted {
+    std::string text;
+    std::int64_t value;
+};
+
+std::string repeated(const std::string& piece, std::size_t count, std::string text = {})
+{
+    for (std::size_t k = 0; k < count; ++k)
+        text += piece;
+    return text;
+}
+
+TEST(FieldReader, AcceptsWholeNumbersInEveryAllowedForm)
+{
+    const Accepted cases[] = {
+        {"1", 1},
+        {"  1", 1},
+        {"1  ", 1},
+        {" \t\n\v\f\r1 \t\n\v\f\r", 1},
+        {"+1", 1},
+        {"0001", 1},
+        {"0_1", 1},
+        {"1_000", 1000},
+        {"\u0661", 1},         // Arabic-Indic one
+        {"\uFF11", 1},         // full-width one
+        {"\U0001D7CF", 1},     // mathematical bold one, outside the BMP
+        {"\U000104A1", 1},     // Osmanya one, outside the BMP
+        {"1\u0660", 10},       // scripts may mix; each digit is its value
+        {"-0", 0},
+        {"+0", 0},
+        {"00", 0},
+        {"0_0", 0},
+        {"-1", -1},
+        {"2", 2},
+        {"10", 10},
+        {"-\uFF11", -1},
+    };
+    for (const Accepted& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(risk::parse_field_integer(c.text), std::optional<std::int64_t>(c.value));
+    }
+}
+
+TEST(FieldReader, EveryUnicodeWhiteSpaceCharacterIsIgnoredAtEitherEnd)
+{
+    const char* const white_space[] = {
+        " ", "\t", "\n", "\v", "\f", "\r", "\u0085", "\u00A0", "\u1680", "\u2000", "\u2001",
+        "\u2002", "\u2003", "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009",
+        "\u200A", "\u2028", "\u2029", "\u202F", "\u205F", "\u3000",
+    };
+    for (const char* space : white_space) {
+        SCOPED_TRACE(testing::Message() << "U+" << std::hex << static_cast<int>(static_cast<unsigned char>(space[0])));
+        EXPECT_EQ(risk::parse_field_integer(std::string(space) + "1" + space), 1);
+        EXPECT_EQ(risk::parse_field_integer(repeated(space, 40) + "0" + repeated(space, 40)), 0);
+    }
+}
+
+TEST(FieldReader, NumbersBeyondInt64GiveTheNearestEndOfTheRange)
+{
+    const Accepted cases[] = {
+        {"9223372036854775807", int64_max},
+        {"9223372036854775808", int64_max},
+        {"99999999999999999999999999", int64_max},
+        {"-9223372036854775807", -int64_max},
+        {"-9223372036854775808", int64_min},
+        {"-9223372036854775809", int64_min},
+        {repeated("9", 4300, "-"), int64_min},
+    };
+    for (const Accepted& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 30));
+        EXPECT_EQ(risk::parse_field_integer(c.text), std::optional<std::int64_t>(c.value));
+    }
+}
+
+TEST(FieldReader, AtMost4300DigitsCountingLeadingZerosButNotUnderscores)
+{
+    EXPECT_EQ(risk::parse_field_integer(repeated("0", 4299) + "1"), 1);
+    EXPECT_EQ(risk::parse_field_integer(repeated("0", 4300) + "1"), std::nullopt);
+    EXPECT_EQ(risk::parse_field_integer(repeated("0_", 4299) + "1"), 1);
+    EXPECT_EQ(risk::parse_field_integer(repeated("0_", 4300) + "1"), std::nullopt);
+    EXPECT_EQ(risk::parse_field_integer(repeated("0", 4300, " -") + " "), 0);
+    EXPECT_EQ(risk::parse_field_integer(repeated("\uFF10", 4299) + "\uFF11"), 1);
+    EXPECT_EQ(risk::parse_field_integer(repeated("\uFF10", 4300) + "\uFF11"), std::nullopt);
+}
+
+TEST(FieldReader, RejectsEverythingThatIsNotAWholeNumber)
+{
+    const std::string cases[] = {
+        "", " ", "   \t\n", "\u3000\u00A0",
+        "1.0", "1.", ".1", "1e0", "0x1", "0b1", "one", "I",
+        "1 1", "1\u00A01", "- 1", "+ 1", "+", "-", "+-1", "--1", "++1",
+        "1__0", "_1", "1_", "+_1", "-_1", "_", "1_ ",
+        "\uFF0B1",               // full-width plus
+        "\u22121",               // minus sign, not the ASCII hyphen
+        "\u00B9", "\u00B2", "\u2081", "\u00BD", "\u2460",  // superscript, subscript, fraction, circled
+        "\u2167",                // Roman numeral eight: a number, but not a decimal digit
+        "\x1C" "1", "1\x1F",     // ASCII separators are not white space
+        "\u200B1", "1\u180E",    // zero-width space, Mongolian vowel separator
+        "1\u0301",               // combining mark after the digit
+        "\x00"s, "1\x00"s, "\x00"s "1", " \x00 1"s,
+        "\xFF" "1", "1\x80", "1\xC0",                  // invalid bytes
+        "\xC0\xB1", "\xE0\x80\xB1", "\xF0\x80\x80\xB1",  // overlong forms of "1"
+        "\xED\xA0\x80" "1", "1\xED\xBF\xBF",           // encoded surrogates
+        "\xF4\x90\x80\x80" "1",                        // beyond U+10FFFF
+        "\xEF\xBC", "1\xE3\x80", "\xE3\x80" "1",       // sequences cut short
+        "\xF0\x9D\x9F",                                // cut-off digit outside the BMP
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        EXPECT_EQ(risk::parse_field_integer(text), std::nullopt);
+    }
+}
+
+TEST(FieldReader, LongPastedTextsAreReadWholeAndExactly)
+{
+    const std::string blanks(1 << 20, ' ');
+    EXPECT_EQ(risk::parse_field_integer(blanks + "1" + blanks), 1);
+    EXPECT_EQ(risk::parse_field_integer(blanks + "1" + blanks + "x"), std::nullopt);
+    EXPECT_EQ(risk::parse_field_integer(std::string("x").append(blanks) + "1"), std::nullopt);
+    // A bad character at each position within and around the fast blocks.
+    for (std::size_t at = 0; at < 130; ++at) {
+        std::string text(130, ' ');
+        text.insert(65, "1");
+        text[at < 65 ? at : at + 1] = '\x1F';
+        SCOPED_TRACE(at);
+        EXPECT_EQ(risk::parse_field_integer(text), std::nullopt);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,308 @@
+#include "calculator_window.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString error_text = QStringLiteral("Error: Enter only 0 or 1");
+
+QColor text_colour(const QLabel* label)
+{
+    return label->palette().color(QPalette::WindowText);
+}
+
+void set_fields(const CalculatorWindow& window, const QStringList& texts)
+{
+    for (int i = 0; i < 4; ++i)
+        window.entries[static_cast<std::size_t>(i)]->setText(texts[i]);
+}
+
+QString accessible_name(QObject* object)
+{
+    return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name);
+}
+
+}  // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+    CalculatorWindow window{};
+    std::unique_ptr<QWidget> owner;
+    QPushButton* button = nullptr;
+
+    void press_calculate() { QTest::mouseClick(button, Qt::LeftButton); }
+
+private slots:
+    void init()
+    {
+        window = build_window();
+        owner.reset(window.root);
+        button = window.root->findChild<QPushButton*>();
+        window.root->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.root));
+    }
+
+    void cleanup() { owner.reset(); }
+
+    void starts_with_zeros_empty_results_and_no_field_focused()
+    {
+        QCOMPARE(window.root->windowTitle(), QStringLiteral("calc"));
+        QCOMPARE(window.root->size(), QSize(1300, 400));
+        for (QLineEdit* field : window.entries)
+            QCOMPARE(field->text(), QStringLiteral("0"));
+        for (QLabel* line : {window.result_z, window.result_p, window.result_label})
+            QVERIFY(line->text().isEmpty());
+        QVERIFY(!std::count(window.entries.begin(), window.entries.end(), QApplication::focusWidget()));
+        QVERIFY(QApplication::focusWidget() != button);
+    }
+
+    void widgets_are_created_in_order_with_their_texts_fonts_and_places()
+    {
+        struct Expected {
+            const char* type;
+            QString text;
+            int point_size;  // 0: the toolkit's default font
+            QPoint position;
+        };
+        const Expected expected[] = {
+            {"QLabel", QStringLiteral("Калькулятор вероятности развития ранних признаков нарушения функции миокарда у пациентов со злокачественными новообразованиями\nмолочной железы групп среднего и низкого риска согласно HFA-ICOS получающих терапию доксорубицином"), 12, {20, 20}},
+            {"QLabel", QStringLiteral("rs2232228\n(ген HAS3)_G"), 8, {20, 180}},
+            {"QLineEdit", QStringLiteral("0"), 12, {40, 220}},
+            {"QLabel", QStringLiteral("rs35068180\n(ген MMP-3)_5A"), 8, {220, 180}},
+            {"QLineEdit", QStringLiteral("0"), 12, {240, 220}},
+            {"QLabel", QStringLiteral("rs243866\n(ген MMP-2)_A"), 8, {420, 180}},
+            {"QLineEdit", QStringLiteral("0"), 12, {440, 220}},
+            {"QLabel", QString::fromUtf16(u"rs3918242\n(ген \u041C\u041C\u0420-9)_T"), 8, {620, 180}},
+            {"QLineEdit", QStringLiteral("0"), 12, {640, 220}},
+            {"QLabel", QStringLiteral("Категория Б."), 12, {20, 100}},
+            {"QLabel", QStringLiteral("Ранние признаки дисфункции миокарда могут быть диагностированы через 12 месяцев с момента окончания всех курсов химиотерапии доксорубицином"), 10, {20, 120}},
+            {"QPushButton", QStringLiteral("Calculate"), 0, {20, 260}},
+            {"QLabel", QString(), 12, {20, 300}},
+            {"QLabel", QString(), 12, {20, 320}},
+            {"QLabel", QString(), 12, {20, 340}},
+        };
+        const QList<QWidget*> children = window.root->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(children.size(), qsizetype(std::size(expected)));
+        for (std::size_t k = 0; k < std::size(expected); ++k) {
+            QWidget* child = children[static_cast<qsizetype>(k)];
+            const Expected& e = expected[k];
+            QCOMPARE(child->metaObject()->className(), e.type);
+            QCOMPARE(child->pos(), e.position);
+            QCOMPARE(child->property("text").toString(), e.text);
+            if (e.point_size) {
+                QCOMPARE(child->font().family(), QStringLiteral("Arial"));
+                QCOMPARE(child->font().pointSize(), e.point_size);
+            } else {
+                QCOMPARE(child->font(), QApplication::font(child));
+            }
+        }
+        QCOMPARE(children[2], window.entries[0]);
+        QCOMPARE(children[8], window.entries[3]);
+        QCOMPARE(children[0], window.main_label);
+        QCOMPARE(children[12], window.result_z);
+        QCOMPARE(children[14], window.result_label);
+    }
+
+    void heading_is_left_justified_and_captions_centred()
+    {
+        QVERIFY(window.main_label->alignment() & Qt::AlignLeft);
+        for (QLabel* caption : window.root->findChildren<QLabel*>())
+            if (caption->font().pointSize() == 8)
+                QVERIFY(caption->alignment() & Qt::AlignHCenter);
+    }
+
+    void arial_resolves_to_a_font_with_its_metrics()
+    {
+        const QString family = QFontInfo(window.main_label->font()).family();
+        QVERIFY2(family == "Arial" || family == "Liberation Sans", qPrintable(family));
+    }
+
+    void labels_fit_their_text()
+    {
+        for (QLabel* label : window.root->findChildren<QLabel*>())
+            QCOMPARE(label->size(), label->sizeHint());
+    }
+
+    void fields_are_five_average_characters_wide_whatever_they_hold()
+    {
+        QLineEdit* field = window.entries[0];
+        const int five_chars = 5 * QFontMetrics(field->font()).averageCharWidth();
+        QVERIFY(field->width() >= five_chars);
+        QVERIFY(field->width() < five_chars + 20);  // only frame and margins beyond the text
+        const QSize before = field->size();
+        field->setText(QString(200, QLatin1Char('1')));
+        QCOMPARE(field->size(), before);
+        for (QLineEdit* other : window.entries)
+            QCOMPARE(other->size(), before);
+    }
+
+    void calculate_at_once_gives_the_start_values_result_in_black()
+    {
+        press_calculate();
+        QCOMPARE(window.result_z->text(), QStringLiteral("Z: -2.6776"));
+        QCOMPARE(window.result_p->text(), QStringLiteral("P: 0.06430813973242154"));
+        QCOMPARE(window.result_label->text(), QStringLiteral("NORMAL"));
+        QCOMPARE(text_colour(window.result_label), QColor(0, 0, 0));
+    }
+
+    void marker_4_alone_gives_risk_in_red()
+    {
+        set_fields(window, {"0", "0", "0", "1"});
+        press_calculate();
+        QCOMPARE(window.result_z->text(), QStringLiteral("Z: 0.35329999999999995"));
+        QCOMPARE(window.result_p->text(), QStringLiteral("P: 0.5874175909210541"));
+        QCOMPARE(window.result_label->text(), QStringLiteral("RISK"));
+        QCOMPARE(text_colour(window.result_label), QColor(255, 0, 0));
+    }
+
+    void a_bad_field_changes_only_the_first_line()
+    {
+        set_fields(window, {"0", "0", "0", "1"});
+        press_calculate();
+        set_fields(window, {"0", "2", "0", "1"});
+        press_calculate();
+        QCOMPARE(window.result_z->text(), error_text);
+        QCOMPARE(window.result_p->text(), QStringLiteral("P: 0.5874175909210541"));
+        QCOMPARE(window.result_label->text(), QStringLiteral("RISK"));
+        QCOMPARE(text_colour(window.result_label), QColor(255, 0, 0));
+        // Fields keep what was typed.
+        QCOMPARE(window.entries[1]->text(), QStringLiteral("2"));
+    }
+
+    void a_bad_first_press_leaves_the_other_lines_empty()
+    {
+        set_fields(window, {"", "0", "0", "0"});
+        press_calculate();
+        QCOMPARE(window.result_z->text(), error_text);
+        QVERIFY(window.result_p->text().isEmpty());
+        QVERIFY(window.result_label->text().isEmpty());
+    }
+
+    void first_line_grows_and_shrinks_with_its_left_edge_fixed()
+    {
+        press_calculate();
+        const int score_width = window.result_z->width();
+        set_fields(window, {"x", "0", "0", "0"});
+        press_calculate();
+        const int error_width = window.result_z->width();
+        QVERIFY(error_width > score_width);
+        set_fields(window, {"0", "0", "0", "0"});
+        press_calculate();
+        QCOMPARE(window.result_z->width(), score_width);
+        QCOMPARE(window.result_z->pos(), QPoint(20, 300));
+        QCOMPARE(window.result_z->size(), window.result_z->sizeHint());
+    }
+
+    void long_field_text_is_read_whole()
+    {
+        // The visible part of field 4 is only blanks; the 1 lies far beyond.
+        set_fields(window, {"0", "0", "0", QString(100000, QLatin1Char(' ')) + "1"});
+        press_calculate();
+        QCOMPARE(window.result_label->text(), QStringLiteral("RISK"));
+        set_fields(window, {"0", "0", "0", "00000000001"});
+        press_calculate();
+        QCOMPARE(window.result_label->text(), QStringLiteral("RISK"));
+        set_fields(window, {"0", "0", "0", "1" + QString(100000, QLatin1Char(' ')) + "x"});
+        press_calculate();
+        QCOMPARE(window.result_z->text(), error_text);
+    }
+
+    void tab_walks_the_fields_then_the_button()
+    {
+        const QList<QWidget*> chain = {window.entries[0], window.entries[1], window.entries[2],
+                                       window.entries[3], button};
+        for (QWidget* next : chain) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        for (QLabel* label : window.root->findChildren<QLabel*>())
+            QVERIFY(!(label->focusPolicy() & Qt::TabFocus));
+    }
+
+    void typing_and_return_in_a_field_calculate_nothing()
+    {
+        QTest::keyClick(window.root, Qt::Key_Tab);
+        QLineEdit* field = window.entries[0];
+        QCOMPARE(QApplication::focusWidget(), field);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, "1");
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(field->text(), QStringLiteral("1"));
+        QVERIFY(window.result_z->text().isEmpty());
+        // Space on the focused button presses it, as everywhere in the toolkit.
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        QCOMPARE(window.result_z->text(), QStringLiteral("Z: -1.7346"));
+    }
+
+    void resizing_moves_nothing()
+    {
+        QList<QRect> before;
+        for (QWidget* child : window.root->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            before.append(child->geometry());
+        window.root->resize(1900, 900);
+        QCoreApplication::processEvents();
+        window.root->resize(300, 150);
+        QCoreApplication::processEvents();
+        QList<QRect> after;
+        for (QWidget* child : window.root->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            after.append(child->geometry());
+        QCOMPARE(after, before);
+    }
+
+    void screen_readers_name_each_field_after_its_caption()
+    {
+        const QStringList names = {
+            QStringLiteral("rs2232228 (ген HAS3)_G"), QStringLiteral("rs35068180 (ген MMP-3)_5A"),
+            QStringLiteral("rs243866 (ген MMP-2)_A"),
+            QString::fromUtf16(u"rs3918242 (ген \u041C\u041C\u0420-9)_T")};
+        for (int i = 0; i < 4; ++i) {
+            QLineEdit* field = window.entries[static_cast<std::size_t>(i)];
+            QCOMPARE(accessible_name(field), names[i]);
+            const auto labels = QAccessible::queryAccessibleInterface(field)->relations(QAccessible::Label);
+            QCOMPARE(labels.size(), 1);
+            QCOMPARE(labels.first().first->text(QAccessible::Name).replace('\n', ' '), names[i]);
+        }
+        QCOMPARE(accessible_name(button), QStringLiteral("Calculate"));
+    }
+
+    void screen_readers_read_the_result_lines()
+    {
+        set_fields(window, {"0", "0", "0", "1"});
+        press_calculate();
+        QCOMPARE(accessible_name(window.result_z), QStringLiteral("Z: 0.35329999999999995"));
+        QCOMPARE(accessible_name(window.result_p), QStringLiteral("P: 0.5874175909210541"));
+        QCOMPARE(accessible_name(window.result_label), QStringLiteral("RISK"));
+    }
+
+    void a_result_line_can_be_selected_and_copied()
+    {
+        press_calculate();
+        QLabel* line = window.result_p;
+        QVERIFY(line->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QVERIFY(!(line->focusPolicy() & Qt::TabFocus));
+        QApplication::clipboard()->clear();
+        // Drag across the whole line with the mouse, then the copy shortcut.
+        const int middle = line->height() / 2;
+        QTest::mousePress(line, Qt::LeftButton, {}, QPoint(0, middle));
+        QTest::mouseMove(line, QPoint(line->width() - 1, middle));
+        QTest::mouseRelease(line, Qt::LeftButton, {}, QPoint(line->width() - 1, middle));
+        QCOMPARE(line->selectedText(), line->text());
+        QTest::keySequence(line, QKeySequence::Copy);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("P: 0.06430813973242154"));
+    }
+};
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
