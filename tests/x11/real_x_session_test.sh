@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The real program in a real X server, driven by real X input: type a 1 into
+# field 4, press Calculate, see the red RISK verdict, then close the window
+# as a window manager would and expect exit status 0.
+set -euo pipefail
+program=$1
+send_wm_delete=$2
+. "$(dirname "$0")/xvfb_lib.sh"
+trap stop_all EXIT
+
+start_xvfb
+"$program" &
+program_pid=$!
+window=$(find_calculator_window)
+[ -n "$window" ] || { echo "FAIL: the window did not appear"; exit 1; }
+
+verdict_area=200x30+20+340
+[ "$(red_pixels "$window" "$verdict_area")" -eq 0 ] || { echo "FAIL: red before any calculation"; exit 1; }
+
+# Field 4 stands at 640,220 and the button at 20,260, inside the window.
+xdotool mousemove --window "$window" 655 232 click 1
+xdotool key ctrl+a
+xdotool type 1
+xdotool mousemove --window "$window" 40 272 click 1
+sleep 0.5
+
+red=$(red_pixels "$window" "$verdict_area")
+echo "red pixels in the verdict line: $red"
+[ "$red" -gt 50 ] || { echo "FAIL: no red RISK verdict after the calculation"; exit 1; }
+
+"$send_wm_delete" "$window"
+status=0
+timeout 10 tail --pid="$program_pid" -f /dev/null || { echo "FAIL: the program did not end"; exit 1; }
+wait "$program_pid" || status=$?
+program_pid=
+echo "exit status: $status"
+[ "$status" -eq 0 ] || { echo "FAIL: exit status $status"; exit 1; }
+echo "PASS"

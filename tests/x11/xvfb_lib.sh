@@ -1,0 +1,36 @@
+# Shared by the scripts that run the calculator in a real X server: starts a
+# private Xvfb on a free display and stops it, with the program, on exit.
+
+start_xvfb() {
+    local display_file
+    display_file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$display_file" ] && break
+        sleep 0.05
+    done
+    DISPLAY=":$(cat "$display_file")"
+    rm -f "$display_file"
+    [ "$DISPLAY" != ":" ] || { echo "Xvfb did not start" >&2; return 1; }
+    export DISPLAY
+}
+
+stop_all() {
+    [ -n "${program_pid:-}" ] && kill "$program_pid" 2>/dev/null
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+}
+
+# Window id of the mapped calculator window.
+find_calculator_window() {
+    timeout 10 xdotool search --sync --onlyvisible --name '^calc$' | head -n 1
+}
+
+# Count of red pixels (anti-aliased edges included) inside a rectangle of the window.
+red_pixels() {
+    local window=$1 geometry=$2
+    import -window "$window" png:- |
+        convert png:- -crop "$geometry" +repage -fuzz 25% -fill black +opaque '#FF0000' \
+            -fill white -opaque '#FF0000' -colorspace Gray -format '%[fx:int(mean*w*h+0.5)]' info:
+}
