@@ -9,7 +9,7 @@ BUILD_PACKAGES := cmake g++ make pkg-config libicu-dev qt6-base-dev qt6-qpa-plug
 TEST_PACKAGES := $(BUILD_PACKAGES) xvfb xdotool libx11-dev imagemagick \
                  desktop-file-utils dpkg-dev file
 
-.PHONY: run test build packages test-packages screenshot clean
+.PHONY: run test build package packages test-packages screenshot clean
 
 run: packages build
 	$(BUILD_DIR)/src/window/cardio-risk-calc
@@ -26,6 +26,10 @@ packages:
 
 test-packages:
 	scripts/ensure-packages.sh $(TEST_PACKAGES)
+
+# A Debian package of the program and its desktop entry, in build/.
+package: test-packages build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 # Refreshes the picture in the README.
 screenshot: test-packages build
