@@ -1,0 +1,126 @@
+// Checks properties of the field reader and evaluate_fields on every input:
+// the input is split at 0xFF bytes (never part of UTF-8) into four fields.
+#include "field_reader.h"
+#include "number_writer.h"
+#include "risk.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+const char* const white_space[] = {
+    " ", "\t", "\n", "\v", "\f", "\r", "\u0085", "\u00A0", "\u1680", "\u2000", "\u2001",
+    "\u2002", "\u2003", "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009",
+    "\u200A", "\u2028", "\u2029", "\u202F", "\u205F", "\u3000",
+};
+
+// Zero of a few decimal digit sets, BMP and beyond: Arabic-Indic,
+// Devanagari, full-width, mathematical bold, Osmanya.
+constexpr char32_t other_zeros[] = {0x0660, 0x0966, 0xFF10, 0x1D7CE, 0x104A0};
+
+std::string utf8(char32_t c)
+{
+    std::string out;
+    if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    out += static_cast<char>(0x80 | (c & 0x3F));
+    return out;
+}
+
+std::string with_digits_of(std::string_view text, char32_t zero)
+{
+    std::string out;
+    for (char c : text)
+        out += (c >= '0' && c <= '9') ? utf8(zero + static_cast<char32_t>(c - '0')) : std::string(1, c);
+    return out;
+}
+
+void require(bool property, const char* what)
+{
+    if (!property) {
+        std::fprintf(stderr, "property broken: %s\n", what);
+        std::abort();
+    }
+}
+
+void check_field(std::string_view text, std::size_t seed)
+{
+    const auto value = risk::parse_field_integer(text);
+    require(value == risk::parse_field_integer(text), "reading is repeatable");
+
+    const std::string space = white_space[seed % std::size(white_space)];
+    require(risk::parse_field_integer(space + std::string(text) + space) == value,
+            "white space at both ends changes nothing");
+    require(risk::parse_field_integer(std::string(text) + space + space) == value,
+            "trailing white space changes nothing");
+
+    const char32_t zero = other_zeros[seed % std::size(other_zeros)];
+    require(risk::parse_field_integer(with_digits_of(text, zero)) == value,
+            "another script's digits read as their ASCII twins");
+}
+
+void check_number_writer(std::string_view bytes)
+{
+    if (bytes.size() < sizeof(double))
+        return;
+    double value;
+    std::memcpy(&value, bytes.data(), sizeof value);
+    const std::string text = risk::format_number(value);
+    if (std::isfinite(value))
+        require(std::strtod(text.c_str(), nullptr) == value,
+                "written numbers read back as the same double");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    std::array<std::string, 4> fields;
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const std::size_t end = k < 3 ? input.find('\xFF', start) : std::string_view::npos;
+        fields[k] = std::string(input.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+
+    bool all_zero_or_one = true;
+    for (std::size_t k = 0; k < 4; ++k) {
+        check_field(fields[k], size + k);
+        const auto value = risk::parse_field_integer(fields[k]);
+        all_zero_or_one = all_zero_or_one && value && (*value == 0 || *value == 1);
+    }
+
+    const risk::DisplayUpdate update = risk::evaluate_fields(fields);
+    const risk::DisplayUpdate again = risk::evaluate_fields(fields);
+    require(update.z_text == again.z_text && update.p_text == again.p_text &&
+                update.verdict_text == again.verdict_text &&
+                update.verdict_colour == again.verdict_colour,
+            "the same texts give the same update");
+
+    const bool accepted = update.p_text.has_value();
+    require(accepted == all_zero_or_one, "accepted exactly when all four values are 0 or 1");
+    require(accepted == update.verdict_text.has_value() && accepted == update.verdict_colour.has_value(),
+            "an update is whole or carries the first line alone");
+    if (!accepted)
+        require(update.z_text == risk::error_text, "the rejected update carries the one message");
+
+    check_number_writer(input);
+    return 0;
+}
