@@ -2,6 +2,7 @@
 # Both install the Debian packages they need first, when they are missing.
 
 BUILD_DIR := build
+BENCH_DIR := build-bench
 SANITIZE_DIR := build-sanitize
 FUZZ_DIR := build-fuzz
 FUZZ_SECONDS ?= 60
@@ -14,7 +15,7 @@ TEST_PACKAGES := $(BUILD_PACKAGES) $(FUZZ_PACKAGES) xvfb xdotool libx11-dev imag
                  desktop-file-utils dpkg-dev file
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
-.PHONY: run test sanitize-test fuzz build package packages test-packages screenshot clean
+.PHONY: run test sanitize-test fuzz bench build package packages test-packages screenshot clean
 
 run: packages build
 	$(BUILD_DIR)/src/window/cardio-risk-calc
@@ -54,6 +55,13 @@ packages:
 test-packages:
 	scripts/ensure-packages.sh $(TEST_PACKAGES)
 
+# Parsing throughput beside memchr, and start-up beside an empty Qt window.
+bench: test-packages
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DCARDIO_BUILD_TESTS=OFF -DCARDIO_BUILD_BENCHMARKS=ON
+	cmake --build $(BENCH_DIR) -j $(JOBS)
+	$(BENCH_DIR)/bench/parse_bench
+	bench/startup.sh $(BENCH_DIR)
+
 # A Debian package of the program and its desktop entry, in build/.
 package: test-packages build
 	cd $(BUILD_DIR) && cpack -G DEB
@@ -63,4 +71,4 @@ screenshot: test-packages build
 	scripts/screenshot.sh $(BUILD_DIR)/src/window/cardio-risk-calc docs/screenshot.png
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(BENCH_DIR)

@@ -22,19 +22,19 @@ bool is_ascii_space(Byte b)
 }
 
 #if defined(__SSE2__)
-// Lanes of `block` that are tab, line feed, vertical tab, form feed,
-// carriage return or space, as a 16-bit mask.
-unsigned ascii_space_mask(__m128i block)
+// Lanes of `block` that hold tab, line feed, vertical tab, form feed,
+// carriage return or space are all ones.
+__m128i ascii_space_lanes(const Byte* p)
 {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i offset = _mm_sub_epi8(block, _mm_set1_epi8('\t'));
     const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8('\r' - '\t')), offset);
-    const __m128i space = _mm_cmpeq_epi8(block, _mm_set1_epi8(' '));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control, space)));
+    return _mm_or_si128(control, _mm_cmpeq_epi8(block, _mm_set1_epi8(' ')));
 }
 
-__m128i load16(const Byte* p)
+unsigned lane_mask(__m128i lanes)
 {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<unsigned>(_mm_movemask_epi8(lanes));
 }
 #endif
 
@@ -45,16 +45,15 @@ std::size_t skip_ascii_spaces(const Byte* s, std::size_t i, std::size_t n)
 #if defined(__SSE2__)
     constexpr unsigned all_lanes = 0xFFFF;
     while (n - i >= 64) {
-        const unsigned m0 = ascii_space_mask(load16(s + i));
-        const unsigned m1 = ascii_space_mask(load16(s + i + 16));
-        const unsigned m2 = ascii_space_mask(load16(s + i + 32));
-        const unsigned m3 = ascii_space_mask(load16(s + i + 48));
-        if ((m0 & m1 & m2 & m3) != all_lanes)
+        const __m128i all = _mm_and_si128(
+            _mm_and_si128(ascii_space_lanes(s + i), ascii_space_lanes(s + i + 16)),
+            _mm_and_si128(ascii_space_lanes(s + i + 32), ascii_space_lanes(s + i + 48)));
+        if (lane_mask(all) != all_lanes)
             break;
         i += 64;
     }
     while (n - i >= 16) {
-        const unsigned mask = ascii_space_mask(load16(s + i));
+        const unsigned mask = lane_mask(ascii_space_lanes(s + i));
         if (mask != all_lanes)
             return i + static_cast<std::size_t>(__builtin_ctz(~mask));
         i += 16;
@@ -74,19 +73,44 @@ UChar32 next_code_point(const Byte* s, std::size_t& i, std::size_t n)
     return c;
 }
 
+// Whether the `available` bytes at p begin with the `length` bytes at known.
+bool same_bytes(const Byte* p, std::size_t available, const Byte* known, std::size_t length)
+{
+    if (length == 0 || available < length)
+        return false;
+    for (std::size_t k = 0; k < length; ++k)
+        if (p[k] != known[k])
+            return false;
+    return true;
+}
+
 // Position of the first character at or after i that is not white space.
 std::size_t skip_white_space(const Byte* s, std::size_t i, std::size_t n)
 {
-    for (;;) {
-        i = skip_ascii_spaces(s, i, n);
-        if (i == n || s[i] < 0x80)
+    // A run of one non-ASCII space (pasted ideographic spaces, say) is
+    // compared byte for byte with the last one decoded, not decoded anew.
+    const Byte* known_space = nullptr;
+    std::size_t known_length = 0;
+    while (i < n) {
+        if (is_ascii_space(s[i])) {
+            i = skip_ascii_spaces(s, i, n);
+            continue;
+        }
+        if (s[i] < 0x80)
             return i;
+        if (same_bytes(s + i, n - i, known_space, known_length)) {
+            i += known_length;
+            continue;
+        }
         std::size_t next = i;
         const UChar32 c = next_code_point(s, next, n);
         if (c < 0 || !u_isUWhiteSpace(c))
             return i;
+        known_space = s + i;
+        known_length = next - i;
         i = next;
     }
+    return i;
 }
 
 // Decimal digit value (0 to 9) of any script's digit, or -1.

@@ -1,0 +1,78 @@
+// Throughput of the field reader on long pasted texts, each beside a plain
+// scan of the same bytes (memchr for a byte that is not there) as the floor.
+#include "field_reader.h"
+#include "risk.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string repeated(const std::string& piece, std::size_t count)
+{
+    std::string text;
+    text.reserve(piece.size() * count + 1);
+    for (std::size_t k = 0; k < count; ++k)
+        text += piece;
+    return text;
+}
+
+const std::string& text_for(int which)
+{
+    static const std::string texts[] = {
+        repeated(" ", 10'000'000) + "1",
+        repeated("\u3000", 1'000'000) + "1",  // 3 MB of ideographic spaces
+        repeated("0", 4299) + "1",
+        " 1 ",
+        repeated(" ", 1'000'000) + "1" + repeated(" ", 1'000'000),  // a pasted megabyte each side
+    };
+    return texts[which];
+}
+
+const char* const text_names[] = {"ascii_blanks_10MB", "ideographic_spaces_3MB", "digits_4300",
+                                  "short", "blanks_around_1_2MB"};
+
+void parse(benchmark::State& state)
+{
+    const std::string& text = text_for(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(risk::parse_field_integer(text));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.SetLabel(text_names[state.range(0)]);
+}
+
+void memchr_floor(benchmark::State& state)
+{
+    const std::string& text = text_for(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(text.data());
+        benchmark::DoNotOptimize(std::memchr(text.data(), '\x7F', text.size()));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.SetLabel(text_names[state.range(0)]);
+}
+
+// One press of "Calculate" with a pasted megabyte in a field.
+void evaluate_with_pasted_megabyte(benchmark::State& state)
+{
+    const std::array<std::string, 4> fields = {"0", "0", "0", text_for(4)};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(risk::evaluate_fields(fields));
+}
+
+}  // namespace
+
+// Each text's parse beside its floor, in that order.
+BENCHMARK(parse)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(memchr_floor)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(parse)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(memchr_floor)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(parse)->Arg(2)->Unit(benchmark::kNanosecond);
+BENCHMARK(memchr_floor)->Arg(2)->Unit(benchmark::kNanosecond);
+BENCHMARK(parse)->Arg(3)->Unit(benchmark::kNanosecond);
+BENCHMARK(memchr_floor)->Arg(3)->Unit(benchmark::kNanosecond);
+BENCHMARK(evaluate_with_pasted_megabyte)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

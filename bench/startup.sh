@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Start-up of the calculator beside an empty Qt window of the same size,
+# under a private Xvfb: time from exec to the window being mapped and the
+# resident memory at that moment, runs interleaved, medians printed.
+# Usage: bench/startup.sh BUILD_DIR [RUNS]
+set -euo pipefail
+build_dir=$1
+runs=${2:-15}
+. "$(dirname "$0")/../tests/x11/xvfb_lib.sh"
+trap stop_all EXIT
+start_xvfb
+
+calculator="$build_dir/src/window/cardio-risk-calc"
+empty="$build_dir/bench/empty_window"
+probe="$build_dir/bench/time_to_map"
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+"$probe" "$calculator" >/dev/null; "$probe" "$empty" >/dev/null  # warm the caches
+
+text="$build_dir/bench/text_window"
+calc_times=() calc_kb=() empty_times=() empty_kb=() text_times=() text_kb=()
+for _ in $(seq "$runs"); do
+    read -r t kb < <("$probe" "$calculator"); calc_times+=("$t"); calc_kb+=("$kb")
+    read -r t kb < <("$probe" "$empty"); empty_times+=("$t"); empty_kb+=("$kb")
+    read -r t kb < <("$probe" "$text"); text_times+=("$t"); text_kb+=("$kb")
+done
+
+median() { printf '%s\n' "$@" | sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
+ct=$(median "${calc_times[@]}") et=$(median "${empty_times[@]}")
+ck=$(median "${calc_kb[@]}") ek=$(median "${empty_kb[@]}")
+tt=$(median "${text_times[@]}") tk=$(median "${text_kb[@]}")
+printf 'start-up, %d interleaved runs each, medians:\n' "$runs"
+printf '  %-26s %8s ms to mapped window %8s kB resident\n' cardio-risk-calc "$ct" "$ck" \
+    "empty Qt window (floor)" "$et" "$ek" "window with one Arial label" "$tt" "$tk"
+awk -v a="$ct" -v b="$et" -v c="$ck" -v d="$ek" -v e="$tt" -v f="$tk" 'BEGIN {
+    printf "  calculator / empty window:  %8.2f x time             %8.2f x memory\n", a/b, c/d
+    printf "  calculator / label window:  %8.2f x time             %8.2f x memory\n", a/e, c/f }'
