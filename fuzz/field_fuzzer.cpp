@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(accepted == update.verdict_text.has_value() && accepted == update.verdict_colour.has_value(),
             "an update is whole or carries the first line alone");
     if (!accepted)
-        require(update.z_text == risk::error_text, "the rejected update carries the one message");
+        require(update.z_text == "Error: Enter only 0 or 1", "the rejected update carries the one message");
 
     check_number_writer(input);
     return 0;

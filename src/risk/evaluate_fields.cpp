@@ -6,6 +6,9 @@ namespace risk {
 
 namespace {
 
+// The one answer to every kind of bad input.
+constexpr const char* error_text = "Error: Enter only 0 or 1";
+
 DisplayUpdate rejected_update()
 {
     return DisplayUpdate{error_text, std::nullopt, std::nullopt, std::nullopt};

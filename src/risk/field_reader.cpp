@@ -16,6 +16,10 @@ namespace {
 
 using Byte = unsigned char;
 
+// Most digits a field may hold, leading zeros included: enough for any
+// sensible entry, and a bound on the work a pasted text can cause.
+constexpr std::size_t max_field_digits = 4300;
+
 bool is_ascii_space(Byte b)
 {
     return b == ' ' || (b >= '\t' && b <= '\r');

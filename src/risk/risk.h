@@ -8,25 +8,16 @@
 
 namespace risk {
 
-// Logistic regression over four genotype indicators, in marker order
-// (rs2232228 HAS3 G, rs35068180 MMP-3 5A, rs243866 MMP-2 A, rs3918242 MMP-9 T).
-inline constexpr double intercept = -2.6776;
-inline constexpr double coefficient_x1 = 0.943;
-inline constexpr double coefficient_x2 = 2.096;
-inline constexpr double coefficient_x3 = 1.9597;  // subtracted: the only protective marker
-inline constexpr double coefficient_x4 = 3.0309;
-inline constexpr double warning_value = 0.5874;  // smallest probability judged at risk
-
 struct RiskResult {
     double z;
     double p;
     bool at_risk;
 };
 
+// Logistic regression over four genotype indicators in marker order
+// (rs2232228 HAS3 G, rs35068180 MMP-3 5A, rs243866 MMP-2 A, rs3918242 MMP-9 T).
 // Each indicator must be 0 or 1; evaluate_fields guarantees that.
 RiskResult evaluate_risk(int x1, int x2, int x3, int x4);
-
-inline constexpr const char* error_text = "Error: Enter only 0 or 1";
 
 // A member that is absent leaves its result line as it was.
 struct DisplayUpdate {

@@ -4,6 +4,17 @@
 
 namespace risk {
 
+namespace {
+
+constexpr double intercept = -2.6776;
+constexpr double coefficient_x1 = 0.943;
+constexpr double coefficient_x2 = 2.096;
+constexpr double coefficient_x3 = 1.9597;  // subtracted: the only protective marker
+constexpr double coefficient_x4 = 3.0309;
+constexpr double warning_value = 0.5874;   // smallest probability judged at risk
+
+}  // namespace
+
 RiskResult evaluate_risk(int x1, int x2, int x3, int x4)
 {
     // The order of these steps shows in the last digits on screen: every
