@@ -11,10 +11,7 @@ start_xvfb
 "$program" &
 program_pid=$!
 window=$(find_calculator_window)
-xdotool mousemove --window "$window" 655 232 click 1
-xdotool key ctrl+a
-xdotool type 1
-xdotool mousemove --window "$window" 40 272 click 1
+type_marker_4_and_calculate "$window"
 xdotool mousemove 1599 899  # keep the pointer out of the picture
 sleep 0.5
 import -window "$window" "$output"

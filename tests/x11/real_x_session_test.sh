@@ -17,11 +17,7 @@ window=$(find_calculator_window)
 verdict_area=200x30+20+340
 [ "$(red_pixels "$window" "$verdict_area")" -eq 0 ] || { echo "FAIL: red before any calculation"; exit 1; }
 
-# Field 4 stands at 640,220 and the button at 20,260, inside the window.
-xdotool mousemove --window "$window" 655 232 click 1
-xdotool key ctrl+a
-xdotool type 1
-xdotool mousemove --window "$window" 40 272 click 1
+type_marker_4_and_calculate "$window"
 sleep 0.5
 
 red=$(red_pixels "$window" "$verdict_area")

@@ -27,6 +27,16 @@ find_calculator_window() {
     timeout 10 xdotool search --sync --onlyvisible --name '^calc$' | head -n 1
 }
 
+# Real X input: a 1 into field 4 (at 640,220 in the window), then a click
+# on Calculate (at 20,260).
+type_marker_4_and_calculate() {
+    local window=$1
+    xdotool mousemove --window "$window" 655 232 click 1
+    xdotool key ctrl+a
+    xdotool type 1
+    xdotool mousemove --window "$window" 40 272 click 1
+}
+
 # Count of red pixels (anti-aliased edges included) inside a rectangle of the window.
 red_pixels() {
     local window=$1 geometry=$2
