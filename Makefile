@@ -60,6 +60,7 @@ bench: test-packages
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DCARDIO_BUILD_TESTS=OFF -DCARDIO_BUILD_BENCHMARKS=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	$(BENCH_DIR)/bench/parse_bench
+	$(BENCH_DIR)/bench/calculate_bench
 	bench/startup.sh $(BENCH_DIR)
 
 # A Debian package of the program and its desktop entry, in build/.
