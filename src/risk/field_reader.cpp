@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 #if defined(__SSE2__)
@@ -26,8 +27,8 @@ bool is_ascii_space(Byte b)
 }
 
 #if defined(__SSE2__)
-// Lanes of `block` that hold tab, line feed, vertical tab, form feed,
-// carriage return or space are all ones.
+// Of the 16 bytes at p, those that are tab, line feed, vertical tab, form
+// feed, carriage return or space give lanes of all ones.
 __m128i ascii_space_lanes(const Byte* p)
 {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -59,7 +60,7 @@ std::size_t skip_ascii_spaces(const Byte* s, std::size_t i, std::size_t n)
     while (n - i >= 16) {
         const unsigned mask = lane_mask(ascii_space_lanes(s + i));
         if (mask != all_lanes)
-            return i + static_cast<std::size_t>(__builtin_ctz(~mask));
+            return i + static_cast<std::size_t>(std::countr_zero(~mask));
         i += 16;
     }
 #endif
