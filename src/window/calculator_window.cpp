@@ -112,10 +112,10 @@ QSize field_size(const QLineEdit* field)
     option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
     option.midLineWidth = 0;
     option.state |= QStyle::State_Sunken;
-    const QSize content(content_width, field->sizeHint().height());
-    const QSize framed =
-        field->style()->sizeFromContents(QStyle::CT_LineEdit, &option, content, field);
-    return QSize(framed.width(), field->sizeHint().height());
+    const int one_line_height = field->sizeHint().height();
+    const QSize framed = field->style()->sizeFromContents(
+        QStyle::CT_LineEdit, &option, QSize(content_width, one_line_height), field);
+    return QSize(framed.width(), one_line_height);
 }
 
 QLineEdit* add_field(QWidget* root, QPoint position, const QString& caption)
