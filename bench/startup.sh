@@ -12,11 +12,13 @@ start_xvfb
 
 calculator="$build_dir/src/window/cardio-risk-calc"
 empty="$build_dir/bench/empty_window"
+text="$build_dir/bench/text_window"
 probe="$build_dir/bench/time_to_map"
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-"$probe" "$calculator" >/dev/null; "$probe" "$empty" >/dev/null  # warm the caches
+for program in "$calculator" "$empty" "$text"; do
+    "$probe" "$program" >/dev/null  # warm the caches
+done
 
-text="$build_dir/bench/text_window"
 calc_times=() calc_kb=() empty_times=() empty_kb=() text_times=() text_kb=()
 for _ in $(seq "$runs"); do
     read -r t kb < <("$probe" "$calculator"); calc_times+=("$t"); calc_kb+=("$kb")
