@@ -1,10 +1,10 @@
 #include "field_reader.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
+#include "unicode_text.h"
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
 
 #if defined(__SSE2__)
@@ -69,33 +69,43 @@ std::size_t skip_ascii_spaces(const Byte* s, std::size_t i, std::size_t n)
     return i;
 }
 
-// Decodes the code point at s[i], moving i past it; negative for malformed
-// UTF-8 (invalid byte, overlong form, surrogate, sequence cut short).
-UChar32 next_code_point(const Byte* s, std::size_t& i, std::size_t n)
-{
-    UChar32 c;
-    U8_NEXT(s, i, n, c);
-    return c;
-}
-
 // Whether the `available` bytes at p begin with the `length` bytes at known.
 bool same_bytes(const Byte* p, std::size_t available, const Byte* known, std::size_t length)
 {
-    if (length == 0 || available < length)
-        return false;
-    for (std::size_t k = 0; k < length; ++k)
-        if (p[k] != known[k])
-            return false;
-    return true;
+    return available >= length && std::memcmp(p, known, length) == 0;
+}
+
+// Skips the copies of the `length`-byte character at s[i - length] that
+// follow it directly. A pasted block of one non-ASCII space (ideographic
+// spaces, say) is compared with a repeated pattern a block at a time
+// instead of being decoded character by character.
+std::size_t skip_repeats(const Byte* s, std::size_t i, std::size_t length, std::size_t n)
+{
+    const Byte* const unit = s + i - length;
+    // Most runs are short: compare copies one by one first, so that mixed
+    // white space never pays for building the pattern.
+    constexpr int copies_before_blocks = 16;
+    for (int k = 0; k < copies_before_blocks; ++k) {
+        if (!same_bytes(s + i, n - i, unit, length))
+            return i;
+        i += length;
+    }
+    // A multiple of every UTF-8 length up to four, so the block stays in
+    // phase with the characters.
+    constexpr std::size_t block_size = 768;
+    Byte block[block_size];
+    for (std::size_t k = 0; k < block_size; k += length)
+        std::memcpy(block + k, unit, length);
+    while (n - i >= block_size && std::memcmp(s + i, block, block_size) == 0)
+        i += block_size;
+    while (same_bytes(s + i, n - i, unit, length))
+        i += length;
+    return i;
 }
 
 // Position of the first character at or after i that is not white space.
 std::size_t skip_white_space(const Byte* s, std::size_t i, std::size_t n)
 {
-    // A run of one non-ASCII space (pasted ideographic spaces, say) is
-    // compared byte for byte with the last one decoded, not decoded anew.
-    const Byte* known_space = nullptr;
-    std::size_t known_length = 0;
     while (i < n) {
         if (is_ascii_space(s[i])) {
             i = skip_ascii_spaces(s, i, n);
@@ -103,27 +113,13 @@ std::size_t skip_white_space(const Byte* s, std::size_t i, std::size_t n)
         }
         if (s[i] < 0x80)
             return i;
-        if (same_bytes(s + i, n - i, known_space, known_length)) {
-            i += known_length;
-            continue;
-        }
         std::size_t next = i;
-        const UChar32 c = next_code_point(s, next, n);
-        if (c < 0 || !u_isUWhiteSpace(c))
+        const char32_t c = unicode::next_code_point(s, next, n);
+        if (c == unicode::invalid || !unicode::is_white_space(c))
             return i;
-        known_space = s + i;
-        known_length = next - i;
-        i = next;
+        i = skip_repeats(s, next, next - i, n);
     }
     return i;
-}
-
-// Decimal digit value (0 to 9) of any script's digit, or -1.
-int decimal_digit_value(UChar32 c)
-{
-    if (u_charType(c) != U_DECIMAL_DIGIT_NUMBER)
-        return -1;
-    return u_charDigitValue(c);
 }
 
 // Magnitudes saturate here: 2^63 is the largest needed, for INT64_MIN.
@@ -173,10 +169,10 @@ DigitRun read_digits(const Byte* s, std::size_t i, std::size_t n)
             break;
         } else {
             next = i;
-            const UChar32 c = next_code_point(s, next, n);
-            if (c < 0)
+            const char32_t c = unicode::next_code_point(s, next, n);
+            if (c == unicode::invalid)
                 return {false, i, 0};
-            digit = decimal_digit_value(c);
+            digit = unicode::decimal_digit_value(c);
             if (digit < 0)
                 break;
         }

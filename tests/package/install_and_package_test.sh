@@ -27,7 +27,7 @@ grep -q '\./usr/bin/cardio-risk-calc$' <<<"$contents" || fail "package lacks the
 grep -q '\./usr/share/applications/cardio-risk-calc.desktop$' <<<"$contents" || fail "package lacks the desktop entry"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for needed in libqt6widgets6 libqt6gui6 libqt6core6 libicu72 qt6-qpa-plugins fonts-liberation2; do
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-liberation2; do
     grep -q "\b$needed\b" <<<"$depends" || fail "Depends lacks $needed"
 done
 dpkg-deb -x "$deb" "$work/root"

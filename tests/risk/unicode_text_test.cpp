@@ -1,0 +1,71 @@
+// The reader's own Unicode functions against ICU, the authority they were
+// generated from: every code point, and every short byte sequence.
+#include "unicode_text.h"
+
+#include <gtest/gtest.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <array>
+#include <cstdint>
+
+namespace {
+
+constexpr char32_t last_code_point = 0x10FFFF;
+
+TEST(UnicodeText, WhiteSpaceAndDigitValuesAgreeWithIcuOnEveryCodePoint)
+{
+    for (char32_t c = 0; c <= last_code_point; ++c) {
+        const auto icu = static_cast<UChar32>(c);
+        const int icu_digit = u_charType(icu) == U_DECIMAL_DIGIT_NUMBER ? u_charDigitValue(icu) : -1;
+        ASSERT_EQ(risk::unicode::is_white_space(c), static_cast<bool>(u_isUWhiteSpace(icu)))
+            << "U+" << std::hex << static_cast<std::uint32_t>(c);
+        ASSERT_EQ(risk::unicode::decimal_digit_value(c), icu_digit)
+            << "U+" << std::hex << static_cast<std::uint32_t>(c);
+    }
+}
+
+// Both decoders on the same bytes: the same code point and length, or both
+// refuse. Where they refuse, how far ICU would skip does not matter.
+void expect_same_decoding(const unsigned char* bytes, std::size_t n)
+{
+    std::size_t ours_end = 0;
+    const char32_t ours = risk::unicode::next_code_point(bytes, ours_end, n);
+    std::size_t icu_end = 0;
+    UChar32 icu;
+    U8_NEXT(bytes, icu_end, n, icu);
+    if (icu < 0) {
+        ASSERT_EQ(ours, risk::unicode::invalid) << std::hex << int(bytes[0]) << ' ' << int(bytes[1])
+                                                << ' ' << int(bytes[2]) << ' ' << int(bytes[3]);
+        ASSERT_EQ(ours_end, 0u);
+    } else {
+        ASSERT_EQ(ours, static_cast<char32_t>(icu));
+        ASSERT_EQ(ours_end, icu_end);
+    }
+}
+
+TEST(UnicodeText, DecodesUtf8ExactlyAsIcuDoes)
+{
+    // Every sequence of one, two and three bytes, each also cut short.
+    std::array<unsigned char, 4> b{};
+    for (unsigned first = 0; first < 256; ++first)
+        for (unsigned second = 0; second < 256; ++second)
+            for (unsigned third = 0; third < 256; ++third) {
+                b = {static_cast<unsigned char>(first), static_cast<unsigned char>(second),
+                     static_cast<unsigned char>(third), 0};
+                for (std::size_t n = 1; n <= 3; ++n)
+                    expect_same_decoding(b.data(), n);
+            }
+    // Four-byte sequences: every lead and second byte, the later bytes at
+    // the borders of the continuation range.
+    const unsigned char later[] = {0x00, 0x41, 0x7F, 0x80, 0x81, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xF4, 0xFF};
+    for (unsigned first = 0xF0; first < 256; ++first)
+        for (unsigned second = 0; second < 256; ++second)
+            for (unsigned char third : later)
+                for (unsigned char fourth : later) {
+                    b = {static_cast<unsigned char>(first), static_cast<unsigned char>(second), third, fourth};
+                    expect_same_decoding(b.data(), 4);
+                }
+}
+
+}  // namespace
