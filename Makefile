@@ -5,25 +5,34 @@ BUILD_DIR := build
 BENCH_DIR := build-bench
 SANITIZE_DIR := build-sanitize
 FUZZ_DIR := build-fuzz
+WEB_DIR := build-web
 FUZZ_SECONDS ?= 60
 JOBS := $(shell nproc)
 
 BUILD_PACKAGES := cmake g++ make pkg-config libicu-dev qt6-base-dev qt6-qpa-plugins \
                   fonts-liberation2 libgtest-dev libbenchmark-dev
 FUZZ_PACKAGES := clang libclang-rt-14-dev
+# The browser edition: clang 19 for wasm32-wasi with its C and C++ libraries.
+WEB_PACKAGES := clang-19 lld-19 libc++-19-dev-wasm32 libc++abi-19-dev-wasm32 \
+                libclang-rt-19-dev-wasm32 wasi-libc
+# Its tests: Debian's Chromium driven through Selenium, Node for the core's
+# WebAssembly build beside the native one.
+WEB_TEST_PACKAGES := chromium chromium-driver python3-selenium nodejs
 TEST_PACKAGES := $(BUILD_PACKAGES) $(FUZZ_PACKAGES) xvfb xdotool libx11-dev imagemagick \
-                 desktop-file-utils dpkg-dev file
+                 desktop-file-utils dpkg-dev file $(WEB_PACKAGES) $(WEB_TEST_PACKAGES)
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
-.PHONY: run test sanitize-test fuzz bench build package packages test-packages screenshot clean
+.PHONY: run test sanitize-test web-test fuzz bench build web package packages test-packages \
+        screenshot clean
 
 run: packages build
 	$(BUILD_DIR)/src/window/cardio-risk-calc
 
-# Every test, then the whole suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then a short fuzzing run.
-test: test-packages build
+# Every test, the page's in Chromium, then the whole suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then a short fuzzing run.
+test: test-packages build web
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) web-test
 	$(MAKE) sanitize-test
 	$(MAKE) fuzz FUZZ_SECONDS=30
 
@@ -49,6 +58,19 @@ build:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The calculator as one offline HTML file: $(WEB_DIR)/cardio-risk-calc.html.
+web:
+	scripts/ensure-packages.sh $(BUILD_PACKAGES) $(WEB_PACKAGES)
+	cmake -S . -B $(WEB_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WEB_DIR) -j $(JOBS)
+	@echo "The page: $(WEB_DIR)/cardio-risk-calc.html"
+
+# The WebAssembly core against the native one, then the page in Chromium.
+web-test: test-packages build web
+	tests/parity/parity_test.sh $(BUILD_DIR)/tests/parity/risk_answers \
+	    $(WEB_DIR)/tests/parity/risk_answers.wasm fuzz/corpus
+	/usr/bin/python3 tests/web/page_test.py $(WEB_DIR)/cardio-risk-calc.html
+
 packages:
 	scripts/ensure-packages.sh $(BUILD_PACKAGES)
 
@@ -72,4 +94,4 @@ screenshot: test-packages build
 	scripts/screenshot.sh $(BUILD_DIR)/src/window/cardio-risk-calc docs/screenshot.png
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(BENCH_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(BENCH_DIR) $(WEB_DIR)
