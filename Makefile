@@ -77,21 +77,25 @@ packages:
 test-packages:
 	scripts/ensure-packages.sh $(TEST_PACKAGES)
 
-# Parsing throughput beside memchr, and start-up beside an empty Qt window.
+# Parsing throughput beside memchr, start-up beside an empty Qt window, and
+# the page beside a static page.
 bench: test-packages
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DCARDIO_BUILD_TESTS=OFF -DCARDIO_BUILD_BENCHMARKS=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	$(BENCH_DIR)/bench/parse_bench
 	$(BENCH_DIR)/bench/calculate_bench
 	bench/startup.sh $(BENCH_DIR)
+	$(MAKE) web
+	/usr/bin/python3 bench/page_bench.py $(WEB_DIR)/cardio-risk-calc.html
 
 # A Debian package of the program and its desktop entry, in build/.
 package: test-packages build
 	cd $(BUILD_DIR) && cpack -G DEB
 
-# Refreshes the picture in the README.
-screenshot: test-packages build
+# Refreshes the pictures in the README: the window and the page.
+screenshot: test-packages build web
 	scripts/screenshot.sh $(BUILD_DIR)/src/window/cardio-risk-calc docs/screenshot.png
+	/usr/bin/python3 scripts/page_screenshot.py $(WEB_DIR)/cardio-risk-calc.html docs/page-screenshot.png
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(BENCH_DIR) $(WEB_DIR)

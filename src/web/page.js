@@ -3,10 +3,24 @@
 // is inlined below as base64 and needs no imports. Pressing Calculate hands
 // it the four field texts and shows what it answers.
 (() => {
-    const moduleBytes = Uint8Array.from(atob('@MODULE@'), c => c.charCodeAt(0));
-    const core = WebAssembly.instantiate(moduleBytes, {}).then(({instance}) => {
+    const moduleBase64 = '@MODULE@';
+    // The browser's own decoder where it has one; a loop elsewhere.
+    function decodeBase64(text) {
+        if (Uint8Array.fromBase64)
+            return Uint8Array.fromBase64(text);
+        const binary = atob(text);
+        const bytes = new Uint8Array(binary.length);
+        for (let k = 0; k < binary.length; ++k)
+            bytes[k] = binary.charCodeAt(k);
+        return bytes;
+    }
+    // The module is small, so it is compiled at once rather than in the
+    // background: the page is ready when its script has run.
+    const core = new Promise(resolve => {
+        const module = new WebAssembly.Module(decodeBase64(moduleBase64));
+        const instance = new WebAssembly.Instance(module, {});
         instance.exports._initialize();
-        return instance.exports;
+        resolve(instance.exports);
     });
 
     const entries = [1, 2, 3, 4].map(k => document.getElementById('entry' + k));

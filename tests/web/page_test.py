@@ -1,18 +1,17 @@
 #!/usr/bin/python3
 """The one-file page in headless Chromium, driven as a user drives it:
 typing, clicking, Tab and Return, reading back what the page shows and
-looking at its pixels. Usage: page_test.py PAGE.html [SCREENSHOT_DIR]"""
+looking at its pixels. Usage: page_test.py PAGE.html"""
 import os
 import sys
-import tempfile
 import unittest
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
+
+from browser import start_browser
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import pixels  # noqa: E402
@@ -31,17 +30,6 @@ HEADING = ("Калькулятор вероятности развития ра�
 CATEGORY_DESC = ("Ранние признаки дисфункции миокарда могут быть диагностированы через 12 месяцев "
                  "с момента окончания всех курсов химиотерапии доксорубицином")
 PT = 96 / 72  # CSS pixels per point
-
-
-def start_browser():
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    for argument in ["--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                     "--disable-background-networking", "--disable-component-update",
-                     "--disable-sync", "--window-size=1400,700", "--hide-scrollbars",
-                     "--user-data-dir=" + tempfile.mkdtemp(prefix="page-test-")]:
-        options.add_argument(argument)
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
 
 
 class PageTest(unittest.TestCase):
@@ -210,6 +198,18 @@ class PageTest(unittest.TestCase):
         selected = self.driver.execute_script("return getSelection().toString()")
         self.assertIn(selected, line.text)
         self.assertTrue(selected)
+
+    def test_browsers_without_a_native_base64_decoder_calculate_too(self):
+        script = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                             {"source": "delete Uint8Array.fromBase64"})
+        try:
+            self.setUp()
+            self.assertIsNone(self.driver.execute_script("return Uint8Array.fromBase64"))
+            self.press_calculate()
+            self.assertEqual(self.lines(), ["Z: -2.6776", "P: 0.06430813973242154", "NORMAL"])
+        finally:
+            self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                        {"identifier": script["identifier"]})
 
     def test_a_dark_colour_scheme_keeps_the_page_light_and_readable(self):
         self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
