@@ -27,12 +27,13 @@ const std::string& text_for(int which)
         repeated("0", 4299) + "1",
         " 1 ",
         repeated(" ", 1'000'000) + "1" + repeated(" ", 1'000'000),  // a pasted megabyte each side
+        repeated("\u3000\u00A0 ", 500'000) + "1",  // 3 MB of mixed white space
     };
     return texts[which];
 }
 
 const char* const text_names[] = {"ascii_blanks_10MB", "ideographic_spaces_3MB", "digits_4300",
-                                  "short", "blanks_around_1_2MB"};
+                                  "short", "blanks_around_1_2MB", "mixed_spaces_3MB"};
 
 void parse(benchmark::State& state)
 {
@@ -73,6 +74,8 @@ BENCHMARK(parse)->Arg(2)->Unit(benchmark::kNanosecond);
 BENCHMARK(memchr_floor)->Arg(2)->Unit(benchmark::kNanosecond);
 BENCHMARK(parse)->Arg(3)->Unit(benchmark::kNanosecond);
 BENCHMARK(memchr_floor)->Arg(3)->Unit(benchmark::kNanosecond);
+BENCHMARK(parse)->Arg(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(memchr_floor)->Arg(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(evaluate_with_pasted_megabyte)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -70,9 +70,15 @@ std::size_t skip_ascii_spaces(const Byte* s, std::size_t i, std::size_t n)
 }
 
 // Whether the `available` bytes at p begin with the `length` bytes at known.
+// (At most four bytes: a loop beats a call to memcmp.)
 bool same_bytes(const Byte* p, std::size_t available, const Byte* known, std::size_t length)
 {
-    return available >= length && std::memcmp(p, known, length) == 0;
+    if (available < length)
+        return false;
+    for (std::size_t k = 0; k < length; ++k)
+        if (p[k] != known[k])
+            return false;
+    return true;
 }
 
 // Skips the copies of the `length`-byte character at s[i - length] that

@@ -3,9 +3,26 @@
 #include "unicode_tables.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <iterator>
 
 namespace risk::unicode {
+
+namespace {
+
+// The White_Space list as a bit set, built at compile time, so that a run
+// of mixed white space costs one lookup a character, not a search.
+constexpr char32_t last_white_space = *std::max_element(std::begin(unicode_tables::white_space),
+                                                        std::end(unicode_tables::white_space));
+constexpr auto white_space_bits = [] {
+    std::array<std::uint64_t, last_white_space / 64 + 1> bits{};
+    for (char32_t c : unicode_tables::white_space)
+        bits[c / 64] |= std::uint64_t{1} << (c % 64);
+    return bits;
+}();
+
+}  // namespace
 
 char32_t next_code_point(const unsigned char* s, std::size_t& i, std::size_t n)
 {
@@ -52,8 +69,7 @@ char32_t next_code_point(const unsigned char* s, std::size_t& i, std::size_t n)
 
 bool is_white_space(char32_t c)
 {
-    return std::binary_search(std::begin(unicode_tables::white_space),
-                              std::end(unicode_tables::white_space), c);
+    return c <= last_white_space && (white_space_bits[c / 64] >> (c % 64) & 1) != 0;
 }
 
 int decimal_digit_value(char32_t c)
