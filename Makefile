@@ -18,8 +18,12 @@ WEB_PACKAGES := clang-19 lld-19 libc++-19-dev-wasm32 libc++abi-19-dev-wasm32 \
 # Its tests: Debian's Chromium driven through Selenium, Node for the core's
 # WebAssembly build beside the native one.
 WEB_TEST_PACKAGES := chromium chromium-driver python3-selenium nodejs
+# Dark desktop themes the window is tried under: GTK's Adwaita dark through
+# Qt's GTK platform theme, qt6ct's dark colours, the Adwaita-Dark style.
+THEME_TEST_PACKAGES := qt6-gtk-platformtheme gnome-themes-extra qt6ct adwaita-qt6
 TEST_PACKAGES := $(BUILD_PACKAGES) $(FUZZ_PACKAGES) xvfb xdotool libx11-dev imagemagick \
-                 desktop-file-utils dpkg-dev file $(WEB_PACKAGES) $(WEB_TEST_PACKAGES)
+                 desktop-file-utils dpkg-dev file python3 $(THEME_TEST_PACKAGES) \
+                 $(WEB_PACKAGES) $(WEB_TEST_PACKAGES)
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
 .PHONY: run test sanitize-test web-test fuzz bench build web package packages test-packages \

@@ -7,11 +7,14 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -40,6 +43,12 @@ const std::array<QString, 4> x_labels = {
 const QString button_text = QStringLiteral("Calculate");
 const QString initial_field_text = QStringLiteral("0");
 
+// The verdict's colours, and the light grey the toolkit's own palette
+// draws windows in, for desktops whose theme is too dark for them.
+constexpr QRgb verdict_black = 0xFF000000;
+constexpr QRgb verdict_red = 0xFFFF0000;
+constexpr QRgb light_window_grey = 0xFFEFEFEF;
+
 const QString font_family = QStringLiteral("Arial");
 constexpr int heading_point_size = 12;
 constexpr int caption_point_size = 8;
@@ -63,6 +72,42 @@ constexpr int result_line_spacing = 20;
 constexpr QPoint main_label_position{20, 20};
 constexpr QPoint category_position{20, 100};
 constexpr QPoint category_desc_position{20, 120};
+
+// WCAG 2 relative luminance and contrast ratio.
+double relative_luminance(const QColor& colour)
+{
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+
+double contrast_ratio(const QColor& a, const QColor& b)
+{
+    const double la = relative_luminance(a);
+    const double lb = relative_luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+// The theme's own texts at 4.5 : 1 (WCAG AA) and the verdict's black too,
+// on the window's background; the verdict's red at 3 : 1, since pure red
+// reaches 4 : 1 at best, on white.
+bool keeps_texts_readable(const QPalette& palette)
+{
+    constexpr double normal_text = 4.5;
+    constexpr double large_text = 3.0;
+    const QColor window = palette.color(QPalette::Window);
+    return contrast_ratio(palette.color(QPalette::WindowText), window) >= normal_text &&
+           contrast_ratio(palette.color(QPalette::Text), palette.color(QPalette::Base)) >= normal_text &&
+           contrast_ratio(palette.color(QPalette::ButtonText), palette.color(QPalette::Button)) >= normal_text &&
+           contrast_ratio(QColor(verdict_black), window) >= normal_text &&
+           contrast_ratio(QColor(verdict_red), window) >= large_text;
+}
+
+namespace {
 
 QFont arial(int point_size)
 {
@@ -148,6 +193,14 @@ void set_text_colour(QLabel* line, const std::string& colour_name)
     line->setPalette(palette);
 }
 
+// The desktop's palette when it keeps the texts readable, else a light one.
+QPalette readable_palette(const QPalette& desktop)
+{
+    if (keeps_texts_readable(desktop))
+        return desktop;
+    return QPalette(QColor(light_window_grey));
+}
+
 }  // namespace
 
 CalculatorWindow build_window()
@@ -156,6 +209,10 @@ CalculatorWindow build_window()
     window.root = new QWidget;
     window.root->setWindowTitle(window_title);
     window.root->resize(window_width, window_height);
+    // Black NORMAL and red RISK must never stand on a dark background, so a
+    // dark desktop theme gives way to a light palette. It is set once, for
+    // the whole run: a theme switched later cannot darken the window either.
+    window.root->setPalette(readable_palette(window.root->palette()));
 
     window.main_label = add_label(window.root, main_text, heading_point_size, main_label_position);
 

@@ -6,6 +6,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPalette;
 class QWidget;
 
 // The widgets the program reaches after start; the window owns them all.
@@ -17,6 +18,11 @@ struct CalculatorWindow {
     QLabel* result_p;
     QLabel* result_label;
 };
+
+// Whether every text of the window, the black and the red verdict included,
+// stays readable on this palette. On a desktop whose palette fails, the
+// window takes a light palette of its own.
+bool keeps_texts_readable(const QPalette& palette);
 
 // Creates the window with every widget in place, not yet shown. The caller
 // owns `root` (a window without a parent).

@@ -286,6 +286,37 @@ private slots:
         QCOMPARE(accessible_name(window.result_label), QStringLiteral("RISK"));
     }
 
+    void a_light_desktop_palette_is_kept()
+    {
+        for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Base,
+                                         QPalette::Text, QPalette::Button, QPalette::ButtonText})
+            QCOMPARE(window.root->palette().color(role), QApplication::palette().color(role));
+        QVERIFY(keeps_texts_readable(window.root->palette()));
+    }
+
+    void a_dark_desktop_palette_gives_way_to_a_light_one()
+    {
+        const QPalette desktop = QApplication::palette();
+        QApplication::setPalette(QPalette(QColor(0x35, 0x35, 0x35)));  // white on dark grey
+        QVERIFY(!keeps_texts_readable(QApplication::palette()));
+        const CalculatorWindow dark = build_window();
+        const std::unique_ptr<QWidget> dark_owner(dark.root);
+        QApplication::setPalette(desktop);
+
+        QVERIFY(keeps_texts_readable(dark.root->palette()));
+        dark.root->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dark.root));
+        QTest::mouseClick(dark.root->findChild<QPushButton*>(), Qt::LeftButton);
+        // On the drawn pixels: NORMAL's darkest pixel is black, on a light ground.
+        const QImage verdict = dark.result_label->grab().toImage();
+        int darkest = 255;
+        for (int y = 0; y < verdict.height(); ++y)
+            for (int x = 0; x < verdict.width(); ++x)
+                darkest = std::min(darkest, qGray(verdict.pixel(x, y)));
+        QCOMPARE(darkest, 0);
+        QVERIFY(qGray(verdict.pixel(verdict.width() - 1, 0)) > 200);
+    }
+
     void a_result_line_can_be_selected_and_copied()
     {
         press_calculate();

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Under dark desktop themes the window's texts stay readable: the program in
+# Xvfb under each theme, real X input for a NORMAL and a RISK calculation,
+# and the WCAG contrast computed from the screenshot's pixels.
+# Usage: dark_theme_test.sh PROGRAM
+set -euo pipefail
+program=$1
+here=$(dirname "$0")
+. "$here/xvfb_lib.sh"
+trap stop_all EXIT
+start_xvfb
+
+work=$(mktemp -d)
+mkdir -p "$work/qt6ct"
+cat > "$work/qt6ct/qt6ct.conf" <<CONF
+[Appearance]
+custom_palette=true
+color_scheme_path=/usr/share/qt6ct/colors/darker.conf
+style=Fusion
+CONF
+
+contrast() {  # contrast SHOT X Y WIDTH HEIGHT
+    python3 "$here/../pixels.py" contrast "$@"
+}
+
+failures=0
+check() {
+    local theme=$1; shift
+    env "$@" "$program" &
+    program_pid=$!
+    local window
+    window=$(find_calculator_window)
+    xdotool mousemove --window "$window" 40 272 click 1
+    sleep 0.5
+    import -window "$window" png24:"$work/normal.png"
+    type_marker_4_and_calculate "$window"
+    sleep 0.5
+    import -window "$window" png24:"$work/risk.png"
+    [ -z "${keep_shots:-}" ] || cp "$work/risk.png" "$keep_shots/${theme//[^a-zA-Z0-9]/_}.png"
+    kill "$program_pid"; wait "$program_pid" 2>/dev/null || true
+    program_pid=
+
+    local heading normal risk field button
+    heading=$(contrast "$work/normal.png" 20 20 600 20)
+    field=$(contrast "$work/normal.png" 42 222 40 20)
+    button=$(contrast "$work/normal.png" 24 263 60 16)
+    normal=$(contrast "$work/normal.png" 20 340 80 20)
+    risk=$(contrast "$work/risk.png" 20 340 80 20)
+    echo "$theme: heading $heading, field $field, button $button, NORMAL $normal, RISK $risk"
+    if ! awk -v h="$heading" -v f="$field" -v b="$button" -v n="$normal" -v r="$risk" \
+        'BEGIN { exit !(h >= 4.5 && f >= 4.5 && b >= 4.5 && n >= 4.5 && r >= 3) }'; then
+        echo "FAIL: $theme is not readable"
+        failures=$((failures + 1))
+    fi
+}
+
+check "default" env
+check "GTK, Adwaita dark" QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark
+check "qt6ct, darker colours" QT_QPA_PLATFORMTHEME=qt6ct XDG_CONFIG_HOME="$work"
+check "Adwaita-Dark style" QT_STYLE_OVERRIDE=Adwaita-Dark
+rm -rf "$work"
+exit "$failures"
