@@ -9,7 +9,8 @@ WEB_DIR := build-web
 FUZZ_SECONDS ?= 60
 JOBS := $(shell nproc)
 
-BUILD_PACKAGES := cmake g++ make pkg-config libicu-dev qt6-base-dev qt6-qpa-plugins \
+# qt6-wayland lets the program run as a native client in Wayland sessions.
+BUILD_PACKAGES := cmake g++ make pkg-config libicu-dev qt6-base-dev qt6-qpa-plugins qt6-wayland \
                   fonts-liberation2 libgtest-dev libbenchmark-dev
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 # The browser edition: clang 19 for wasm32-wasi with its C and C++ libraries.
@@ -21,8 +22,10 @@ WEB_TEST_PACKAGES := chromium chromium-driver python3-selenium nodejs
 # Dark desktop themes the window is tried under: GTK's Adwaita dark through
 # Qt's GTK platform theme, qt6ct's dark colours, the Adwaita-Dark style.
 THEME_TEST_PACKAGES := qt6-gtk-platformtheme gnome-themes-extra qt6ct adwaita-qt6
+# A headless Wayland compositor for the native Wayland test.
+WAYLAND_TEST_PACKAGES := weston
 TEST_PACKAGES := $(BUILD_PACKAGES) $(FUZZ_PACKAGES) xvfb xdotool libx11-dev imagemagick \
-                 desktop-file-utils dpkg-dev file python3 $(THEME_TEST_PACKAGES) \
+                 desktop-file-utils dpkg-dev file python3 $(THEME_TEST_PACKAGES) $(WAYLAND_TEST_PACKAGES) \
                  $(WEB_PACKAGES) $(WEB_TEST_PACKAGES)
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 

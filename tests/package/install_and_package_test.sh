@@ -25,6 +25,7 @@ deb=$(ls "$work"/package/cardio-risk-calc_*.deb)
 contents=$(dpkg-deb -c "$deb")
 grep -q '\./usr/bin/cardio-risk-calc$' <<<"$contents" || fail "package lacks the program"
 grep -q '\./usr/share/applications/cardio-risk-calc.desktop$' <<<"$contents" || fail "package lacks the desktop entry"
+[ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ] || fail "package does not recommend qt6-wayland"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for needed in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-liberation2; do

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Without a display to connect to, the program says so in one line on
-# standard error and exits with status 1: no abort, no plugin list.
+# Without a display to connect to, X or Wayland, the program says so in one
+# line on standard error and exits with status 1: no abort, no plugin list.
 set -uo pipefail
 program=$1
 failures=0
@@ -24,4 +24,8 @@ check() {
 
 check "DISPLAY unset" env -u DISPLAY
 check "DISPLAY names no server" env DISPLAY=:987
+runtime=$(mktemp -d)
+check "a Wayland session without its compositor" env -u DISPLAY XDG_SESSION_TYPE=wayland \
+    WAYLAND_DISPLAY=wayland-none XDG_RUNTIME_DIR="$runtime"
+rmdir "$runtime"
 exit "$failures"
