@@ -134,6 +134,25 @@ private slots:
             QCOMPARE(label->size(), label->sizeHint());
     }
 
+    // Also run under scale factors: fonts and places scale together, so
+    // nothing may run into its neighbour or past the window's edge.
+    void nothing_overlaps_wraps_or_is_cut_off()
+    {
+        const QList<QWidget*> children = window.root->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (qsizetype a = 0; a < children.size(); ++a) {
+            QVERIFY(window.root->rect().contains(children[a]->geometry()));
+            for (qsizetype b = a + 1; b < children.size(); ++b)
+                QVERIFY2(!children[a]->geometry().intersects(children[b]->geometry()),
+                         qPrintable(QStringLiteral("widgets %1 and %2 overlap").arg(a + 1).arg(b + 1)));
+        }
+        for (QLabel* label : window.root->findChildren<QLabel*>())
+            QVERIFY(!label->wordWrap());
+        // Line 1 with its longest text still fits.
+        set_fields(window, {"x", "0", "0", "0"});
+        press_calculate();
+        QVERIFY(window.root->rect().contains(window.result_z->geometry()));
+    }
+
     void fields_are_five_average_characters_wide_whatever_they_hold()
     {
         QLineEdit* field = window.entries[0];

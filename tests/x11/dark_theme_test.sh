@@ -19,8 +19,9 @@ color_scheme_path=/usr/share/qt6ct/colors/darker.conf
 style=Fusion
 CONF
 
-contrast() {  # contrast SHOT X Y WIDTH HEIGHT
-    python3 "$here/../pixels.py" contrast "$@"
+contrast() {  # contrast SHOT X Y WIDTH HEIGHT: of the text in that rectangle
+    convert "$1" -crop "$4x$5+$2+$3" +repage png24:"$work/crop.png"
+    python3 "$here/../pixels.py" contrast "$work/crop.png" 0 0 "$4" "$5"
 }
 
 failures=0

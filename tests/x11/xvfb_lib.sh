@@ -1,10 +1,12 @@
 # Shared by the scripts that run the calculator in a real X server: starts a
 # private Xvfb on a free display and stops it, with the program, on exit.
 
+# start_xvfb [WIDTHxHEIGHT]; the server keeps its resources (Xft.dpi, say)
+# when the last client leaves.
 start_xvfb() {
-    local display_file
+    local display_file screen=${1:-1600x900}
     display_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$display_file" 2>/dev/null &
     xvfb_pid=$!
     for _ in $(seq 100); do
         [ -s "$display_file" ] && break
@@ -28,13 +30,19 @@ find_calculator_window() {
 }
 
 # Real X input: a 1 into field 4 (at 640,220 in the window), then a click
-# on Calculate (at 20,260).
+# on Calculate (at 20,260); positions are multiplied by the window's scale.
 type_marker_4_and_calculate() {
-    local window=$1
-    xdotool mousemove --window "$window" 655 232 click 1
+    local window=$1 scale=${2:-1}
+    xdotool mousemove --window "$window" $(scaled "$scale" 655 232) click 1
     xdotool key ctrl+a
     xdotool type 1
-    xdotool mousemove --window "$window" 40 272 click 1
+    xdotool mousemove --window "$window" $(scaled "$scale" 40 272) click 1
+}
+
+# The numbers after the scale, multiplied by it and rounded.
+scaled() {
+    local scale=$1; shift
+    awk -v s="$scale" 'BEGIN { for (i = 1; i < ARGC; i++) printf "%d ", ARGV[i] * s + 0.5 }' "$@"
 }
 
 # Count of red pixels (anti-aliased edges included) inside a rectangle of the window.
