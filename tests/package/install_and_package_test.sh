@@ -1,36 +1,72 @@
 #!/usr/bin/env bash
-# What `cmake --install` and `make package` deliver: the program and a valid
-# desktop entry, and a Debian package whose Depends come from the libraries
-# the program links.
+# What `cmake --install` and `make package` deliver: the program, a valid
+# desktop entry, AppStream metadata, a manual page, the copyright and the
+# changelog; and a Debian package that lintian passes without an error or a
+# warning, whose Depends come from the libraries the program links.
 set -euo pipefail
 build_dir=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+app_id=org.example.CardioRiskCalc
+
+# Nothing but informational lines ("I:", "N:", "P:") from a checker.
+only_notes() {
+    ! grep -E '^(E|W): ' <<<"$1"
+}
 
 cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
-[ -x "$work/prefix/bin/cardio-risk-calc" ] || fail "bin/cardio-risk-calc not installed"
-desktop="$work/prefix/share/applications/cardio-risk-calc.desktop"
-[ -f "$desktop" ] || fail "desktop entry not installed"
+prefix=$work/prefix
+[ -x "$prefix/bin/cardio-risk-calc" ] || fail "bin/cardio-risk-calc not installed"
+for file in "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml" \
+            share/man/man1/cardio-risk-calc.1.gz share/doc/cardio-risk-calc/copyright \
+            share/doc/cardio-risk-calc/changelog.gz; do
+    [ -f "$prefix/$file" ] || fail "$file not installed"
+done
+
+desktop=$prefix/share/applications/$app_id.desktop
 desktop-file-validate "$desktop" || fail "desktop entry does not validate"
 grep -qx 'Exec=cardio-risk-calc' "$desktop" || fail "Exec line"
 for key in 'Name=' 'Name\[ru\]=' 'Comment=' 'Comment\[ru\]='; do
     grep -q "^$key" "$desktop" || fail "desktop entry lacks $key"
 done
 grep -q '^Categories=.*MedicalSoftware' "$desktop" || fail "no medical category"
-echo "ok: install tree and desktop entry"
+
+appstream=$(appstreamcli validate-tree --no-net "$prefix" 2>&1) || { echo "$appstream"; fail "AppStream metadata"; }
+only_notes "$appstream" || fail "appstreamcli validate-tree warns"
+metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
+for element in '<name xml:lang="ru">' '<summary xml:lang="ru">' '<p xml:lang="ru">' \
+               '<launchable type="desktop-id">'"$app_id"'.desktop</launchable>' \
+               '<project_license>MIT</project_license>' '<content_rating'; do
+    grep -qF "$element" "$metainfo" || fail "AppStream metadata lacks $element"
+done
+man_warnings=$(zcat "$prefix/share/man/man1/cardio-risk-calc.1.gz" | groff -man -ww -z 2>&1)
+[ -z "$man_warnings" ] || { echo "$man_warnings"; fail "the manual page renders with warnings"; }
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    "$prefix/share/doc/cardio-risk-calc/copyright" || fail "copyright is not machine-readable"
+echo "ok: install tree, desktop entry, AppStream metadata, manual page"
 
 (cd "$build_dir" && cpack -G DEB -B "$work/package" >/dev/null)
 deb=$(ls "$work"/package/cardio-risk-calc_*.deb)
 contents=$(dpkg-deb -c "$deb")
-grep -q '\./usr/bin/cardio-risk-calc$' <<<"$contents" || fail "package lacks the program"
-grep -q '\./usr/share/applications/cardio-risk-calc.desktop$' <<<"$contents" || fail "package lacks the desktop entry"
+for file in usr/bin/cardio-risk-calc "usr/share/applications/$app_id.desktop" \
+            "usr/share/metainfo/$app_id.metainfo.xml" usr/share/man/man1/cardio-risk-calc.1.gz \
+            usr/share/doc/cardio-risk-calc/copyright usr/share/doc/cardio-risk-calc/changelog.gz; do
+    grep -q "\./$file\$" <<<"$contents" || fail "package lacks $file"
+done
 [ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ] || fail "package does not recommend qt6-wayland"
+[ "$(dpkg-deb -f "$deb" Maintainer)" = "The cardio-risk-calc authors <cardio-risk-calc@example.org>" ] ||
+    fail "Maintainer: $(dpkg-deb -f "$deb" Maintainer)"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for needed in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-liberation2; do
     grep -q "\b$needed\b" <<<"$depends" || fail "Depends lacks $needed"
 done
+
+lintian_output=$(lintian --tag-display-limit 0 --display-info "$deb" 2>&1 | { grep -v '^running with root privileges' || true; })
+echo "$lintian_output"
+only_notes "$lintian_output" || fail "lintian reports errors or warnings"
+
 dpkg-deb -x "$deb" "$work/root"
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/root/usr/bin/cardio-risk-calc" 2>/dev/null || status=$?

@@ -1,0 +1,57 @@
+# What `cmake --install` puts beside the program, and the Debian package
+# (`make package`, CPack). The shared-library dependencies are computed by
+# dpkg-shlibdeps; the xcb platform plugin and the Arial-metric font are
+# loaded at run time, so they are named by hand.
+include(GNUInstallDirs)
+
+# The one place the maintainer is named: the package, its changelog and the
+# AppStream metadata take it from here.
+set(CARDIO_MAINTAINER_NAME "The cardio-risk-calc authors")
+set(CARDIO_MAINTAINER_EMAIL "cardio-risk-calc@example.org")
+set(CARDIO_MAINTAINER "${CARDIO_MAINTAINER_NAME} <${CARDIO_MAINTAINER_EMAIL}>")
+set(app_id org.example.CardioRiskCalc)
+
+set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
+set(generated_dir ${PROJECT_BINARY_DIR}/packaging)
+configure_file(${packaging_dir}/${app_id}.metainfo.xml.in ${generated_dir}/${app_id}.metainfo.xml @ONLY)
+configure_file(${packaging_dir}/changelog.in ${generated_dir}/changelog @ONLY)
+
+# Debian wants the manual page and the changelog compressed, with no time
+# stamp in them (gzip -n), so that the same sources give the same package.
+find_program(GZIP gzip REQUIRED)
+foreach(source IN ITEMS ${packaging_dir}/cardio-risk-calc.1 ${generated_dir}/changelog)
+  get_filename_component(name ${source} NAME)
+  add_custom_command(OUTPUT ${generated_dir}/${name}.gz
+                     COMMAND ${GZIP} -9 -n -c ${source} > ${generated_dir}/${name}.gz
+                     DEPENDS ${source})
+  list(APPEND compressed ${generated_dir}/${name}.gz)
+endforeach()
+add_custom_target(compressed_docs ALL DEPENDS ${compressed})
+
+install(FILES ${packaging_dir}/${app_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${generated_dir}/${app_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${generated_dir}/cardio-risk-calc.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${packaging_dir}/copyright ${generated_dir}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/cardio-risk-calc)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME cardio-risk-calc)
+set(CPACK_PACKAGE_VENDOR "${CARDIO_MAINTAINER_NAME}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "risk of early myocardial dysfunction under doxorubicin")
+# One string: a CMake list here would leak ";" into the control file.
+set(CPACK_PACKAGE_DESCRIPTION "\
+A one-window calculator for clinicians. For a patient with a malignant
+breast tumour of the HFA-ICOS medium or low risk group who receives
+doxorubicin, it estimates the probability that early signs of impaired
+myocardial function develop, from four genotype indicators (rs2232228,
+rs35068180, rs243866 and rs3918242): the logistic score, the probability
+and whether it reaches the warning threshold.")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CARDIO_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2")
+# The native Wayland platform plugin; without it Wayland sessions use XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
