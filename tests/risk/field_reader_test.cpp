@@ -142,4 +142,24 @@ TEST(FieldReader, LongPastedTextsAreReadWholeAndExactly)
     }
 }
 
+TEST(FieldReader, LongRunsOfOneNonAsciiSpaceAreReadInPhase)
+{
+    // Two- and three-byte spaces, pasted hundreds of times; one copy, near
+    // or inside the blocks compared at once, is swapped for something else.
+    for (const std::string space : {"\u00A0", "\u3000"}) {
+        const std::size_t copies = 700;
+        EXPECT_EQ(risk::parse_field_integer(repeated(space, copies) + "1" + repeated(space, copies)), 1);
+        for (std::size_t at : {0, 15, 16, 17, 200, 255, 256, 257, 511, 512, 699}) {
+            SCOPED_TRACE(testing::Message() << space.size() << "-byte space, copy " << at);
+            const auto with_copy = [&](const std::string& other) {
+                return repeated(space, at) + other + repeated(space, copies - at - 1) + "1";
+            };
+            EXPECT_EQ(risk::parse_field_integer(with_copy("\u2000")), 1);        // other white space
+            EXPECT_EQ(risk::parse_field_integer(with_copy("x")), std::nullopt);
+            EXPECT_EQ(risk::parse_field_integer(with_copy(space.substr(0, space.size() - 1))),
+                      std::nullopt);                                             // a copy cut short
+        }
+    }
+}
+
 }  // namespace
