@@ -92,9 +92,6 @@ class Image:
         background = collections.Counter(pixels).most_common(1)[0][0]
         return max(contrast_ratio(p, background) for p in set(pixels))
 
-    def background(self):
-        return collections.Counter(self.pixels()).most_common(1)[0][0]
-
 
 if __name__ == "__main__":
     if len(sys.argv) != 7 or sys.argv[1] != "contrast":

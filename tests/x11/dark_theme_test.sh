@@ -2,7 +2,7 @@
 # Under dark desktop themes the window's texts stay readable: the program in
 # Xvfb under each theme, real X input for a NORMAL and a RISK calculation,
 # and the WCAG contrast computed from the screenshot's pixels.
-# Usage: dark_theme_test.sh PROGRAM
+# Usage: dark_theme_test.sh PROGRAM (keep_shots=DIR keeps each theme's picture)
 set -euo pipefail
 program=$1
 here=$(dirname "$0")
