@@ -90,25 +90,6 @@ double contrast_ratio(const QColor& a, const QColor& b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-}  // namespace
-
-// The theme's own texts at 4.5 : 1 (WCAG AA) and the verdict's black too,
-// on the window's background; the verdict's red at 3 : 1, since pure red
-// reaches 4 : 1 at best, on white.
-bool keeps_texts_readable(const QPalette& palette)
-{
-    constexpr double normal_text = 4.5;
-    constexpr double large_text = 3.0;
-    const QColor window = palette.color(QPalette::Window);
-    return contrast_ratio(palette.color(QPalette::WindowText), window) >= normal_text &&
-           contrast_ratio(palette.color(QPalette::Text), palette.color(QPalette::Base)) >= normal_text &&
-           contrast_ratio(palette.color(QPalette::ButtonText), palette.color(QPalette::Button)) >= normal_text &&
-           contrast_ratio(QColor(verdict_black), window) >= normal_text &&
-           contrast_ratio(QColor(verdict_red), window) >= large_text;
-}
-
-namespace {
-
 QFont arial(int point_size)
 {
     return QFont(font_family, point_size);
@@ -193,15 +174,22 @@ void set_text_colour(QLabel* line, const std::string& colour_name)
     line->setPalette(palette);
 }
 
-// The desktop's palette when it keeps the texts readable, else a light one.
-QPalette readable_palette(const QPalette& desktop)
-{
-    if (keeps_texts_readable(desktop))
-        return desktop;
-    return QPalette(QColor(light_window_grey));
-}
-
 }  // namespace
+
+// The theme's own texts at 4.5 : 1 (WCAG AA) and the verdict's black too,
+// on the window's background; the verdict's red at 3 : 1, since pure red
+// reaches 4 : 1 at best, on white.
+bool keeps_texts_readable(const QPalette& palette)
+{
+    constexpr double normal_text = 4.5;
+    constexpr double large_text = 3.0;
+    const QColor window = palette.color(QPalette::Window);
+    return contrast_ratio(palette.color(QPalette::WindowText), window) >= normal_text &&
+           contrast_ratio(palette.color(QPalette::Text), palette.color(QPalette::Base)) >= normal_text &&
+           contrast_ratio(palette.color(QPalette::ButtonText), palette.color(QPalette::Button)) >= normal_text &&
+           contrast_ratio(QColor(verdict_black), window) >= normal_text &&
+           contrast_ratio(QColor(verdict_red), window) >= large_text;
+}
 
 CalculatorWindow build_window()
 {
@@ -210,9 +198,10 @@ CalculatorWindow build_window()
     window.root->setWindowTitle(window_title);
     window.root->resize(window_width, window_height);
     // Black NORMAL and red RISK must never stand on a dark background, so a
-    // dark desktop theme gives way to a light palette. It is set once, for
-    // the whole run: a theme switched later cannot darken the window either.
-    window.root->setPalette(readable_palette(window.root->palette()));
+    // dark desktop palette gives way to a light one. Either is fixed for the
+    // whole run: a theme switched later cannot darken the window either.
+    const QPalette desktop = window.root->palette();
+    window.root->setPalette(keeps_texts_readable(desktop) ? desktop : QPalette(QColor(light_window_grey)));
 
     window.main_label = add_label(window.root, main_text, heading_point_size, main_label_position);
 
