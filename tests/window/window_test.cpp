@@ -305,12 +305,19 @@ private slots:
         QCOMPARE(accessible_name(window.result_label), QStringLiteral("RISK"));
     }
 
-    void a_light_desktop_palette_is_kept()
+    void a_light_desktop_palette_is_kept_for_the_whole_run()
     {
-        for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Base,
-                                         QPalette::Text, QPalette::Button, QPalette::ButtonText})
-            QCOMPARE(window.root->palette().color(role), QApplication::palette().color(role));
-        QVERIFY(keeps_texts_readable(window.root->palette()));
+        const QPalette desktop = QApplication::palette();
+        const QList<QPalette::ColorRole> roles = {QPalette::Window, QPalette::WindowText, QPalette::Base,
+                                                  QPalette::Text, QPalette::Button, QPalette::ButtonText};
+        for (QPalette::ColorRole role : roles)
+            QCOMPARE(window.root->palette().color(role), desktop.color(role));
+        // The desktop turns dark while the window is open: the window stays as it was.
+        QApplication::setPalette(QPalette(QColor(0x35, 0x35, 0x35)));
+        const QPalette after = window.root->palette();
+        QApplication::setPalette(desktop);
+        for (QPalette::ColorRole role : roles)
+            QCOMPARE(after.color(role), desktop.color(role));
     }
 
     void a_dark_desktop_palette_gives_way_to_a_light_one()
