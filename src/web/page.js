@@ -15,13 +15,14 @@
         return bytes;
     }
     // The module is small, so it is compiled at once rather than in the
-    // background: the page is ready when its script has run.
-    const core = new Promise(resolve => {
+    // background: the page is ready, and every press is answered before the
+    // next event, as soon as this script has run.
+    function instantiate() {
         const module = new WebAssembly.Module(decodeBase64(moduleBase64));
         const instance = new WebAssembly.Instance(module, {});
         instance.exports._initialize();
-        resolve(instance.exports);
-    });
+        return instance.exports;
+    }
 
     const entries = [1, 2, 3, 4].map(k => document.getElementById('entry' + k));
     const resultLines = ['result_z', 'result_p', 'result_label'].map(id => document.getElementById(id));
@@ -51,22 +52,14 @@
         if (update.verdictColour !== null) resultLabel.style.color = update.verdictColour;
     }
 
-    // Once the module is there, a press is answered before the next event;
-    // a press while it is still compiling is answered when it is ready.
-    let loaded = null;
-    function calculate() {
-        const texts = entries.map(entry => entry.value);
-        if (loaded)
-            show(evaluateFields(loaded, texts));
-        else
-            core.then(exports => show(evaluateFields(exports, texts)));
-    }
-
-    document.getElementById('calculate').addEventListener('click', calculate);
-    core.then(exports => {
-        loaded = exports;
-        document.documentElement.dataset.ready = '';
-    }, () => {
+    let core;
+    try {
+        core = instantiate();
+    } catch {
         resultLines[0].textContent = 'This browser cannot run the calculator: WebAssembly is turned off.';
-    });
+        return;
+    }
+    document.getElementById('calculate').addEventListener('click',
+        () => show(evaluateFields(core, entries.map(entry => entry.value))));
+    document.documentElement.dataset.ready = '';
 })();
