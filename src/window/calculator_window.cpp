@@ -2,6 +2,7 @@
 
 #include "risk.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
@@ -200,8 +201,17 @@ CalculatorWindow build_window()
     // Black NORMAL and red RISK must never stand on a dark background, so a
     // dark desktop palette gives way to a light one. Either is fixed for the
     // whole run: a theme switched later cannot darken the window either.
+    // With the light palette comes the toolkit's own style, chosen before
+    // any control is made: a dark theme's style may paint controls dark
+    // whatever the palette says. The window is the whole program, so the
+    // style is the application's.
     const QPalette desktop = window.root->palette();
-    window.root->setPalette(keeps_texts_readable(desktop) ? desktop : QPalette(QColor(light_window_grey)));
+    if (keeps_texts_readable(desktop)) {
+        window.root->setPalette(desktop);
+    } else {
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        window.root->setPalette(QPalette(QColor(light_window_grey)));
+    }
 
     window.main_label = add_label(window.root, main_text, heading_point_size, main_label_position);
 

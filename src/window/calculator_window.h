@@ -21,7 +21,7 @@ struct CalculatorWindow {
 
 // Whether every text of the window, the black and the red verdict included,
 // stays readable on this palette. On a desktop whose palette fails, the
-// window takes a light palette of its own.
+// window takes a light palette and the toolkit's own style.
 bool keeps_texts_readable(const QPalette& palette);
 
 // Creates the window with every widget in place, not yet shown. The caller

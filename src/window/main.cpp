@@ -33,11 +33,6 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     qInstallMessageHandler(default_handler);
 
-    // A dark theme's own style may paint controls dark whatever palette the
-    // window asks for; the toolkit's own style follows the palette.
-    if (!keeps_texts_readable(QApplication::palette()))
-        QApplication::setStyle(QStringLiteral("Fusion"));
-
     const CalculatorWindow window = build_window();
     const std::unique_ptr<QWidget> owner(window.root);
     window.root->show();
