@@ -1,6 +1,7 @@
 // Checks properties of the field reader and evaluate_fields on every input:
 // the input is split at 0xFF bytes (never part of UTF-8) into four fields.
 #include "field_reader.h"
+#include "four_fields.h"
 #include "number_writer.h"
 #include "risk.h"
 
@@ -90,15 +91,7 @@ void check_number_writer(std::string_view bytes)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    std::array<std::string, 4> fields;
-    std::size_t start = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-        const std::size_t end = k < 3 ? input.find('\xFF', start) : std::string_view::npos;
-        fields[k] = std::string(input.substr(start, end == std::string_view::npos ? end : end - start));
-        if (end == std::string_view::npos)
-            break;
-        start = end + 1;
-    }
+    const std::array<std::string, 4> fields = split_into_fields(input);
 
     bool all_zero_or_one = true;
     for (std::size_t k = 0; k < 4; ++k) {

@@ -6,6 +6,7 @@
 //        as read, then the update evaluate_fields gives for the four
 //   'D'  eight bytes of a double (little-endian): its text
 #include "field_reader.h"
+#include "four_fields.h"
 #include "number_writer.h"
 #include "risk.h"
 
@@ -18,20 +19,6 @@
 
 namespace {
 
-std::array<std::string, 4> split_fields(std::string_view payload)
-{
-    std::array<std::string, 4> fields;
-    std::size_t start = 0;
-    for (std::size_t k = 0; k < fields.size(); ++k) {
-        const std::size_t end = k + 1 < fields.size() ? payload.find('\xFF', start) : std::string_view::npos;
-        fields[k] = std::string(payload.substr(start, end == std::string_view::npos ? end : end - start));
-        if (end == std::string_view::npos)
-            break;
-        start = end + 1;
-    }
-    return fields;
-}
-
 void print_member(const char* name, const std::optional<std::string>& member)
 {
     if (member)
@@ -42,7 +29,7 @@ void print_member(const char* name, const std::optional<std::string>& member)
 
 void answer_fields(std::string_view payload)
 {
-    const std::array<std::string, 4> fields = split_fields(payload);
+    const std::array<std::string, 4> fields = split_into_fields(payload);
     for (const std::string& field : fields) {
         const std::optional<std::int64_t> value = risk::parse_field_integer(field);
         if (value)
