@@ -25,7 +25,8 @@ THEME_TEST_PACKAGES := qt6-gtk-platformtheme gnome-themes-extra qt6ct adwaita-qt
 # A headless Wayland compositor for the native Wayland test.
 WAYLAND_TEST_PACKAGES := weston
 TEST_PACKAGES := $(BUILD_PACKAGES) $(FUZZ_PACKAGES) xvfb xdotool libx11-dev imagemagick \
-                 desktop-file-utils dpkg-dev file lintian appstream groff-base python3 x11-utils x11-xserver-utils $(THEME_TEST_PACKAGES) $(WAYLAND_TEST_PACKAGES) \
+                 x11-utils x11-xserver-utils desktop-file-utils dpkg-dev file lintian appstream \
+                 groff-base python3 $(THEME_TEST_PACKAGES) $(WAYLAND_TEST_PACKAGES) \
                  $(WEB_PACKAGES) $(WEB_TEST_PACKAGES)
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 

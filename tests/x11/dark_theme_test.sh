@@ -31,7 +31,7 @@ check() {
     program_pid=$!
     local window
     window=$(find_calculator_window)
-    xdotool mousemove --window "$window" 40 272 click 1
+    press_calculate "$window"
     sleep 0.5
     import -window "$window" png24:"$work/normal.png"
     type_marker_4_and_calculate "$window"

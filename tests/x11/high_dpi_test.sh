@@ -14,18 +14,14 @@ check() {  # check NAME SCALE [ENV...]
     local name=$1 scale=$2; shift 2
     env "$@" "$program" &
     program_pid=$!
-    local window size expected red=0
+    local window size expected red
     window=$(find_calculator_window)
     size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
     expected=$(scaled "$scale" 1300 400 | awk '{ print $1 "x" $2 }')
     type_marker_4_and_calculate "$window" "$scale"
     local verdict_area
     verdict_area=$(scaled "$scale" 200 30 20 340 | awk '{ printf "%dx%d+%d+%d", $1, $2, $3, $4 }')
-    for _ in $(seq 50); do
-        red=$(red_pixels "$window" "$verdict_area")
-        [ "$red" -gt 50 ] && break
-        sleep 0.2
-    done
+    red=$(wait_for_red_pixels "$window" "$verdict_area")
     kill "$program_pid"; wait "$program_pid" 2>/dev/null || true
     program_pid=
     echo "$name: window inside $size (expected $expected), red pixels in the verdict line: $red"

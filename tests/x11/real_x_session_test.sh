@@ -18,12 +18,7 @@ verdict_area=200x30+20+340
 [ "$(red_pixels "$window" "$verdict_area")" -eq 0 ] || { echo "FAIL: red before any calculation"; exit 1; }
 
 type_marker_4_and_calculate "$window"
-# The X events take their time to arrive; wait up to ten seconds for red.
-for _ in $(seq 50); do
-    red=$(red_pixels "$window" "$verdict_area")
-    [ "$red" -gt 50 ] && break
-    sleep 0.2
-done
+red=$(wait_for_red_pixels "$window" "$verdict_area")
 echo "red pixels in the verdict line: $red"
 [ "$red" -gt 50 ] || { echo "FAIL: no red RISK verdict after the calculation"; exit 1; }
 

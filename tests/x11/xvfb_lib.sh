@@ -36,6 +36,12 @@ type_marker_4_and_calculate() {
     xdotool mousemove --window "$window" $(scaled "$scale" 655 232) click 1
     xdotool key ctrl+a
     xdotool type 1
+    press_calculate "$window" "$scale"
+}
+
+# A click on Calculate (at 20,260), at the window's scale.
+press_calculate() {
+    local window=$1 scale=${2:-1}
     xdotool mousemove --window "$window" $(scaled "$scale" 40 272) click 1
 }
 
@@ -51,4 +57,16 @@ red_pixels() {
     import -window "$window" png:- |
         convert png:- -crop "$geometry" +repage -fuzz 25% -fill black +opaque '#FF0000' \
             -fill white -opaque '#FF0000' -colorspace Gray -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+
+# Red pixels in the rectangle once the verdict has turned red: the X events
+# take their time to arrive, so this waits up to ten seconds for more than 50.
+wait_for_red_pixels() {
+    local window=$1 geometry=$2 red=0
+    for _ in $(seq 50); do
+        red=$(red_pixels "$window" "$geometry")
+        [ "$red" -gt 50 ] && break
+        sleep 0.2
+    done
+    echo "$red"
 }
