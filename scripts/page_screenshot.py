@@ -5,16 +5,14 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
-from browser import start_browser  # noqa: E402
+from browser import load_page, start_browser  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
-from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
 page, output = os.path.abspath(sys.argv[1]), sys.argv[2]
 driver = start_browser()
 try:
-    driver.get("file://" + page)
-    WebDriverWait(driver, 10).until(lambda d: d.execute_script("return 'ready' in document.documentElement.dataset"))
+    load_page(driver, page)
     field = driver.find_element(By.ID, "entry4")
     field.click()
     field.send_keys(Keys.CONTROL, "a")

@@ -2,8 +2,11 @@
 nothing is downloaded, and the flags keep it off the network."""
 import tempfile
 
+import os
+
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.support.ui import WebDriverWait
 
 
 def start_browser(width=1400, height=700):
@@ -15,3 +18,10 @@ def start_browser(width=1400, height=700):
                      "--user-data-dir=" + tempfile.mkdtemp(prefix="cardio-risk-calc-chromium-")]:
         options.add_argument(argument)
     return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+def load_page(driver, page):
+    """Opens the page file and waits until its module is ready for input."""
+    driver.get("file://" + os.path.abspath(page))
+    WebDriverWait(driver, 10).until(
+        lambda d: d.execute_script("return 'ready' in document.documentElement.dataset"))

@@ -11,7 +11,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-from browser import start_browser
+from browser import load_page, start_browser
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import pixels  # noqa: E402
@@ -43,9 +43,7 @@ class PageTest(unittest.TestCase):
 
     def setUp(self):
         self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
-        self.driver.get("file://" + PAGE)
-        WebDriverWait(self.driver, 10).until(
-            lambda d: d.execute_script("return 'ready' in document.documentElement.dataset"))
+        load_page(self.driver, PAGE)
         self.entries = [self.driver.find_element(By.ID, f"entry{k}") for k in range(1, 5)]
         self.button = self.driver.find_element(By.ID, "calculate")
 
