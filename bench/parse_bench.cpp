@@ -28,12 +28,14 @@ const std::string& text_for(int which)
         " 1 ",
         repeated(" ", 1'000'000) + "1" + repeated(" ", 1'000'000),  // a pasted megabyte each side
         repeated("\u3000\u00A0 ", 500'000) + "1",  // 3 MB of mixed white space
+        repeated("7", 4300),  // saturates after nineteen digits
     };
     return texts[which];
 }
 
 const char* const text_names[] = {"ascii_blanks_10MB", "ideographic_spaces_3MB", "digits_4300",
-                                  "short", "blanks_around_1_2MB", "mixed_spaces_3MB"};
+                                  "short", "blanks_around_1_2MB", "mixed_spaces_3MB",
+                                  "digits_4300_sevens"};
 
 void parse(benchmark::State& state)
 {
@@ -72,6 +74,8 @@ BENCHMARK(parse)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(memchr_floor)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(parse)->Arg(2)->Unit(benchmark::kNanosecond);
 BENCHMARK(memchr_floor)->Arg(2)->Unit(benchmark::kNanosecond);
+BENCHMARK(parse)->Arg(6)->Unit(benchmark::kNanosecond);
+BENCHMARK(memchr_floor)->Arg(6)->Unit(benchmark::kNanosecond);
 BENCHMARK(parse)->Arg(3)->Unit(benchmark::kNanosecond);
 BENCHMARK(memchr_floor)->Arg(3)->Unit(benchmark::kNanosecond);
 BENCHMARK(parse)->Arg(5)->Unit(benchmark::kMicrosecond);

@@ -147,6 +147,52 @@ std::int64_t signed_value(std::uint64_t magnitude, bool negative)
     return magnitude > static_cast<std::uint64_t>(max) ? max : static_cast<std::int64_t>(magnitude);
 }
 
+// Eight bytes at p as one word, in memory order whatever the machine's.
+std::uint64_t load_word(const Byte* p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+constexpr std::uint64_t each_byte(Byte b)
+{
+    return 0x0101010101010101u * b;
+}
+
+// Whether all eight bytes of the word are ASCII digits: each byte's high
+// nibble is 3, and adding 6 to it does not carry into the high nibble.
+bool all_ascii_digits(std::uint64_t word)
+{
+    constexpr std::uint64_t high_nibbles = each_byte(0xF0);
+    return ((word & high_nibbles) | (((word + each_byte(0x06)) & high_nibbles) >> 4)) ==
+           each_byte(0x33);
+}
+
+// A pasted run of digits is read sixteen bytes at a time where no digit
+// can change the magnitude: leading zeros before it starts, and any digit
+// once it has saturated. Only the digits between (at most twenty) are
+// taken one at a time.
+std::size_t skip_inert_digits(const Byte* s, std::size_t i, std::size_t n,
+                              std::uint64_t magnitude, std::size_t& digit_count)
+{
+    constexpr std::size_t block = 16;
+    const bool zeros_only = magnitude == 0;
+    if (!zeros_only && magnitude != magnitude_cap)
+        return i;
+    while (n - i >= block && digit_count + block <= max_field_digits) {
+        const std::uint64_t low = load_word(s + i);
+        const std::uint64_t high = load_word(s + i + 8);
+        const bool inert = zeros_only ? (low == each_byte('0') && high == each_byte('0'))
+                                      : (all_ascii_digits(low) && all_ascii_digits(high));
+        if (!inert)
+            break;
+        digit_count += block;
+        i += block;
+    }
+    return i;
+}
+
 struct DigitRun {
     bool valid;
     std::size_t end;
@@ -161,6 +207,12 @@ DigitRun read_digits(const Byte* s, std::size_t i, std::size_t n)
     bool after_underscore = false;
 
     while (i < n) {
+        const std::size_t after_block = skip_inert_digits(s, i, n, magnitude, digit_count);
+        if (after_block != i) {
+            after_underscore = false;
+            i = after_block;
+            continue;
+        }
         std::size_t next = i + 1;
         int digit;
         if (s[i] >= '0' && s[i] <= '9') {

@@ -25,6 +25,14 @@ std::string repeated(const std::string& piece, std::size_t count, std::string te
     return text;
 }
 
+std::int64_t pow10(std::size_t exponent)
+{
+    std::int64_t value = 1;
+    for (std::size_t k = 0; k < exponent; ++k)
+        value = value > int64_max / 10 ? int64_max : value * 10;
+    return value;
+}
+
 TEST(FieldReader, AcceptsWholeNumbersInEveryAllowedForm)
 {
     const Accepted cases[] = {
@@ -96,6 +104,40 @@ TEST(FieldReader, AtMost4300DigitsCountingLeadingZerosButNotUnderscores)
     EXPECT_EQ(risk::parse_field_integer(repeated("0", 4300, " -") + " "), 0);
     EXPECT_EQ(risk::parse_field_integer(repeated("\uFF10", 4299) + "\uFF11"), 1);
     EXPECT_EQ(risk::parse_field_integer(repeated("\uFF10", 4300) + "\uFF11"), std::nullopt);
+}
+
+// Long digit runs are read a block at a time; whatever stands where in a
+// block, the answer is the one a digit-by-digit reading gives.
+TEST(FieldReader, LongDigitRunsGiveTheSameAnswerWhereverABlockBreaks)
+{
+    for (std::size_t zeros = 0; zeros <= 40; ++zeros) {
+        SCOPED_TRACE(zeros);
+        const std::string leading = repeated("0", zeros);
+        EXPECT_EQ(risk::parse_field_integer(leading + "1"), 1);
+        EXPECT_EQ(risk::parse_field_integer(leading + "1" + leading), 1 * pow10(zeros));
+        EXPECT_EQ(risk::parse_field_integer(leading + "_" + leading), zeros ? std::optional<std::int64_t>(0) : std::nullopt);
+        EXPECT_EQ(risk::parse_field_integer(leading + "0_" + leading + "1"), 1);
+        EXPECT_EQ(risk::parse_field_integer(leading + "0__" + leading + "1"), std::nullopt);
+        EXPECT_EQ(risk::parse_field_integer(leading + "0\uFF11" + leading), pow10(zeros));
+        EXPECT_EQ(risk::parse_field_integer(leading + "0x" + leading), std::nullopt);
+        EXPECT_EQ(risk::parse_field_integer(leading + "0:" + leading), std::nullopt);  // ':' follows '9'
+        EXPECT_EQ(risk::parse_field_integer(leading + "0/" + leading), std::nullopt);  // '/' precedes '0'
+        // Saturated runs: any digits after the twentieth keep the end of the range.
+        EXPECT_EQ(risk::parse_field_integer(repeated("9", 20 + zeros) + "_1" + leading), int64_max);
+        EXPECT_EQ(risk::parse_field_integer(repeated("1", 20 + zeros, "-") + "\xFF" + leading), std::nullopt);
+        EXPECT_EQ(risk::parse_field_integer(repeated("7", 20 + zeros) + " 1" + leading), std::nullopt);
+    }
+    for (std::size_t total : {4284u, 4285u, 4299u, 4300u, 4301u, 4304u, 4316u, 4320u}) {
+        SCOPED_TRACE(total);
+        const auto expected = [&](std::int64_t value) {
+            return total <= 4300 ? std::optional<std::int64_t>(value) : std::nullopt;
+        };
+        EXPECT_EQ(risk::parse_field_integer(repeated("0", total - 1) + "1"), expected(1));
+        EXPECT_EQ(risk::parse_field_integer(repeated("0", total)), expected(0));
+        EXPECT_EQ(risk::parse_field_integer(repeated("5", total)), expected(int64_max));
+        EXPECT_EQ(risk::parse_field_integer(repeated("0", total - 16) + repeated("5", 16)),
+                  expected(5555555555555555));
+    }
 }
 
 TEST(FieldReader, RejectsEverythingThatIsNotAWholeNumber)
