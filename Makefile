@@ -9,8 +9,16 @@ WEB_DIR := build-web
 FUZZ_SECONDS ?= 60
 JOBS := $(shell nproc)
 
+# Time stamps in what is built (the package's files) are the last commit's,
+# so the same commit builds to the same bytes.
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
+ifneq ($(SOURCE_DATE_EPOCH),)
+export SOURCE_DATE_EPOCH
+endif
+
 # qt6-wayland lets the program run as a native client in Wayland sessions.
-BUILD_PACKAGES := cmake g++ make pkg-config libicu-dev qt6-base-dev qt6-qpa-plugins qt6-wayland \
+# dpkg-dev's dpkg-buildflags gives the hardening flags.
+BUILD_PACKAGES := cmake g++ make pkg-config dpkg-dev libicu-dev qt6-base-dev qt6-qpa-plugins qt6-wayland \
                   fonts-liberation2 libgtest-dev libbenchmark-dev
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 # The browser edition: clang 19 for wasm32-wasi with its C and C++ libraries.
@@ -24,23 +32,27 @@ WEB_TEST_PACKAGES := chromium chromium-driver python3-selenium nodejs
 THEME_TEST_PACKAGES := qt6-gtk-platformtheme gnome-themes-extra qt6ct adwaita-qt6
 # A headless Wayland compositor for the native Wayland test.
 WAYLAND_TEST_PACKAGES := weston
+# devscripts has hardening-check; diffoscope shows where two builds differ.
 TEST_PACKAGES := $(BUILD_PACKAGES) $(FUZZ_PACKAGES) xvfb xdotool libx11-dev imagemagick \
-                 x11-utils x11-xserver-utils desktop-file-utils dpkg-dev file lintian appstream \
+                 x11-utils x11-xserver-utils desktop-file-utils file lintian appstream devscripts \
+                 diffoscope-minimal \
                  groff-base python3 $(THEME_TEST_PACKAGES) $(WAYLAND_TEST_PACKAGES) \
                  $(WEB_PACKAGES) $(WEB_TEST_PACKAGES)
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
-.PHONY: run test sanitize-test web-test fuzz bench build web package packages test-packages \
+.PHONY: run test sanitize-test web-test reproducible-test fuzz bench build web package packages test-packages \
         screenshot clean
 
 run: packages build
 	$(BUILD_DIR)/src/window/cardio-risk-calc
 
-# Every test, the page's in Chromium, then the whole suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then a short fuzzing run.
+# Every test, the page's in the browsers, a second build that must give the
+# same bytes, then the whole suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then a short fuzzing run.
 test: test-packages build web
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) web-test
+	$(MAKE) reproducible-test
 	$(MAKE) sanitize-test
 	$(MAKE) fuzz FUZZ_SECONDS=30
 
@@ -66,7 +78,8 @@ build:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# The calculator as one offline HTML file: $(WEB_DIR)/cardio-risk-calc.html.
+# The calculator as one offline HTML file, $(WEB_DIR)/cardio-risk-calc.html,
+# and $(WEB_DIR)/SHA256SUMS.
 web:
 	scripts/ensure-packages.sh $(BUILD_PACKAGES) $(WEB_PACKAGES)
 	cmake -S . -B $(WEB_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake -DCMAKE_BUILD_TYPE=Release
@@ -78,6 +91,10 @@ web-test: test-packages build web
 	tests/parity/parity_test.sh $(BUILD_DIR)/tests/parity/risk_answers \
 	    $(WEB_DIR)/tests/parity/risk_answers.wasm fuzz/corpus
 	/usr/bin/python3 tests/web/page_test.py $(WEB_DIR)/cardio-risk-calc.html
+
+# What is shipped, built again elsewhere, compared byte for byte.
+reproducible-test: test-packages build web
+	tests/reproducible/reproducible_build_test.sh . $(BUILD_DIR) $(WEB_DIR)
 
 packages:
 	scripts/ensure-packages.sh $(BUILD_PACKAGES)
@@ -98,7 +115,7 @@ bench: test-packages
 
 # A Debian package of the program and its desktop entry, in build/.
 package: test-packages build
-	cd $(BUILD_DIR) && cpack -G DEB
+	packaging/make_deb.sh $(BUILD_DIR) $(BUILD_DIR)
 
 # Refreshes the pictures in the README: the window and the page.
 screenshot: test-packages build web

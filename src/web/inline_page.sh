@@ -20,4 +20,5 @@ awk -v style="$style" -v script="$script" -v module_file="$output.base64" '
     { print }
 ' "$template" > "$output.tmp"
 rm -f "$output.base64"
+chmod 644 "$output.tmp"  # whatever the builder's umask
 mv "$output.tmp" "$output"

@@ -46,8 +46,7 @@ grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/
     "$prefix/share/doc/cardio-risk-calc/copyright" || fail "copyright is not machine-readable"
 echo "ok: install tree, desktop entry, AppStream metadata, manual page"
 
-(cd "$build_dir" && cpack -G DEB -B "$work/package" >/dev/null)
-deb=$(ls "$work"/package/cardio-risk-calc_*.deb)
+deb=$("$(dirname "$0")/../../packaging/make_deb.sh" "$build_dir" "$work/package")
 contents=$(dpkg-deb -c "$deb")
 for file in usr/bin/cardio-risk-calc "usr/share/applications/$app_id.desktop" \
             "usr/share/metainfo/$app_id.metainfo.xml" usr/share/man/man1/cardio-risk-calc.1.gz \
@@ -66,8 +65,23 @@ done
 lintian_output=$(lintian --tag-display-limit 0 --display-info "$deb" 2>&1 | { grep -v '^running with root privileges' || true; })
 echo "$lintian_output"
 only_notes "$lintian_output" || fail "lintian reports errors or warnings"
+for tag in hardening-no-bindnow hardening-no-pie hardening-no-fortify-functions binary-has-unneeded-section \
+           unstripped-binary-or-object; do
+    ! grep -q "$tag" <<<"$lintian_output" || fail "lintian notes $tag"
+done
 
 dpkg-deb -x "$deb" "$work/root"
+# Hardened as Debian hardens. Stack-clash probes appear only in functions
+# with large or variable stack frames, which the program has none of, so
+# the checker can only say it found none.
+hardening=$(hardening-check "$work/root/usr/bin/cardio-risk-calc")
+echo "$hardening"
+while IFS= read -r line; do
+    case "$line" in
+        *": yes"*|*"Stack clash protection: unknown, no -fstack-clash-protection instructions found") ;;
+        *) fail "hardening-check: $line" ;;
+    esac
+done < <(tail -n +2 <<<"$hardening")
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/root/usr/bin/cardio-risk-calc" 2>/dev/null || status=$?
 [ "$status" -eq 1 ] || fail "packaged program: status $status without a display, expected 1"
