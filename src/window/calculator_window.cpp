@@ -1,6 +1,7 @@
 #include "calculator_window.h"
 
 #include "risk.h"
+#include "window_layout.h"
 
 #include <QApplication>
 #include <QColor>
@@ -21,58 +22,23 @@
 
 namespace {
 
-const QString window_title = QStringLiteral("calc");
-constexpr int window_width = 1300;
-constexpr int window_height = 400;
+using namespace window_layout;
 
-const QString main_text = QStringLiteral(
-    "Калькулятор вероятности развития ранних признаков нарушения функции миокарда у пациентов "
-    "со злокачественными новообразованиями\n"
-    "молочной железы групп среднего и низкого риска согласно HFA-ICOS получающих терапию "
-    "доксорубицином");
-const QString category_text = QStringLiteral("Категория Б.");
-const QString category_desc_text = QStringLiteral(
-    "Ранние признаки дисфункции миокарда могут быть диагностированы через 12 месяцев с момента "
-    "окончания всех курсов химиотерапии доксорубицином");
-// Caption 4 spells its gene with Cyrillic М, М and Р, as the clinic's form does.
-const std::array<QString, 4> x_labels = {
-    QStringLiteral("rs2232228\n(ген HAS3)_G"),
-    QStringLiteral("rs35068180\n(ген MMP-3)_5A"),
-    QStringLiteral("rs243866\n(ген MMP-2)_A"),
-    QStringLiteral("rs3918242\n(ген \u041C\u041C\u0420-9)_T"),
-};
-const QString button_text = QStringLiteral("Calculate");
-const QString initial_field_text = QStringLiteral("0");
+QString from_utf8(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QPoint at(Point point)
+{
+    return {point.x, point.y};
+}
 
 // The verdict's colours, and the light grey the toolkit's own palette
 // draws windows in, for desktops whose theme is too dark for them.
 constexpr QRgb verdict_black = 0xFF000000;
 constexpr QRgb verdict_red = 0xFFFF0000;
 constexpr QRgb light_window_grey = 0xFFEFEFEF;
-
-const QString font_family = QStringLiteral("Arial");
-constexpr int heading_point_size = 12;
-constexpr int caption_point_size = 8;
-constexpr int field_point_size = 12;
-constexpr int category_desc_point_size = 10;
-constexpr int result_point_size = 12;
-constexpr int field_width_in_chars = 5;
-
-// Top-left corner from which a group of widgets is placed.
-struct BasePoint {
-    int base_x_offset;
-    int base_y_offset;
-};
-constexpr BasePoint input_row_base{20, 180};
-constexpr BasePoint result_base{20, 300};
-constexpr int column_spacing = 200;
-constexpr int field_x_offset = 20;
-constexpr int field_y_offset = 40;
-constexpr int button_y_offset = 80;
-constexpr int result_line_spacing = 20;
-constexpr QPoint main_label_position{20, 20};
-constexpr QPoint category_position{20, 100};
-constexpr QPoint category_desc_position{20, 120};
 
 // WCAG 2 relative luminance and contrast ratio.
 double relative_luminance(const QColor& colour)
@@ -93,7 +59,7 @@ double contrast_ratio(const QColor& a, const QColor& b)
 
 QFont arial(int point_size)
 {
-    return QFont(font_family, point_size);
+    return QFont(from_utf8(font_family), point_size);
 }
 
 // Labels size themselves to their text; their top-left corner never moves.
@@ -115,9 +81,7 @@ QLabel* add_label(QWidget* root, const QString& text, int point_size, QPoint pos
 // passes them by.
 QLabel* add_result_line(QWidget* root, int line)
 {
-    const QPoint position(result_base.base_x_offset,
-                          result_base.base_y_offset + line * result_line_spacing);
-    QLabel* label = add_label(root, QString(), result_point_size, position);
+    QLabel* label = add_label(root, QString(), result_point_size, at(result_position(line)));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
@@ -147,7 +111,7 @@ QSize field_size(const QLineEdit* field)
 
 QLineEdit* add_field(QWidget* root, QPoint position, const QString& caption)
 {
-    auto* field = new QLineEdit(initial_field_text, root);
+    auto* field = new QLineEdit(from_utf8(initial_field_text), root);
     field->setFont(arial(field_point_size));
     field->setMaxLength(std::numeric_limits<int>::max());  // pasted text is never cut
     field->move(position);
@@ -157,21 +121,16 @@ QLineEdit* add_field(QWidget* root, QPoint position, const QString& caption)
     return field;
 }
 
-QString to_qstring(const std::string& utf8)
+void set_line(QLabel* line, const std::string& new_text)
 {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-void set_line(QLabel* line, const std::string& text)
-{
-    line->setText(to_qstring(text));
+    line->setText(from_utf8(new_text));
     line->adjustSize();
 }
 
 void set_text_colour(QLabel* line, const std::string& colour_name)
 {
     QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, QColor(to_qstring(colour_name)));
+    palette.setColor(QPalette::WindowText, QColor(from_utf8(colour_name)));
     line->setPalette(palette);
 }
 
@@ -196,7 +155,7 @@ CalculatorWindow build_window()
 {
     CalculatorWindow window{};
     window.root = new QWidget;
-    window.root->setWindowTitle(window_title);
+    window.root->setWindowTitle(from_utf8(window_title));
     window.root->resize(window_width, window_height);
     // Black NORMAL and red RISK must never stand on a dark background, so a
     // dark desktop palette gives way to a light one. Either is fixed for the
@@ -213,25 +172,24 @@ CalculatorWindow build_window()
         window.root->setPalette(QPalette(QColor(light_window_grey)));
     }
 
-    window.main_label = add_label(window.root, main_text, heading_point_size, main_label_position);
+    window.main_label =
+        add_label(window.root, from_utf8(main_text), heading_point_size, at(main_label_position));
 
     for (int i = 0; i < static_cast<int>(window.entries.size()); ++i) {
-        const int column_x = input_row_base.base_x_offset + column_spacing * i;
-        const QPoint caption_position(column_x, input_row_base.base_y_offset);
-        const QString& caption = x_labels[static_cast<std::size_t>(i)];
-        QLabel* caption_label =
-            add_label(window.root, caption, caption_point_size, caption_position, Qt::AlignHCenter);
-        QLineEdit* field = add_field(window.root, caption_position + QPoint(field_x_offset, field_y_offset),
-                                     caption);
+        const QString caption = from_utf8(x_labels[static_cast<std::size_t>(i)]);
+        QLabel* caption_label = add_label(window.root, caption, caption_point_size,
+                                          at(caption_position(i)), Qt::AlignHCenter);
+        QLineEdit* field = add_field(window.root, at(field_position(i)), caption);
         caption_label->setBuddy(field);
         window.entries[static_cast<std::size_t>(i)] = field;
     }
 
-    add_label(window.root, category_text, heading_point_size, category_position);
-    add_label(window.root, category_desc_text, category_desc_point_size, category_desc_position);
+    add_label(window.root, from_utf8(category_text), category_point_size, at(category_position));
+    add_label(window.root, from_utf8(category_desc_text), category_desc_point_size,
+              at(category_desc_position));
 
-    auto* button = new QPushButton(button_text, window.root);
-    button->move(input_row_base.base_x_offset, input_row_base.base_y_offset + button_y_offset);
+    auto* button = new QPushButton(from_utf8(button_text), window.root);
+    button->move(at(button_position()));
     button->adjustSize();
 
     window.result_z = add_result_line(window.root, 0);
