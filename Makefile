@@ -24,9 +24,11 @@ FUZZ_PACKAGES := clang libclang-rt-14-dev
 # The browser edition: clang 19 for wasm32-wasi with its C and C++ libraries.
 WEB_PACKAGES := clang-19 lld-19 libc++-19-dev-wasm32 libc++abi-19-dev-wasm32 \
                 libclang-rt-19-dev-wasm32 wasi-libc
-# Its tests: Debian's Chromium driven through Selenium, Node for the core's
+# Its tests: Debian's Chromium, Firefox ESR and WebKitGTK (MiniBrowser with
+# its WebDriver), driven from Node (puppeteer-core, selenium-webdriver and
+# axe-core from npm, pinned in package-lock.json); Node also runs the core's
 # WebAssembly build beside the native one.
-WEB_TEST_PACKAGES := chromium chromium-driver python3-selenium nodejs
+WEB_TEST_PACKAGES := chromium firefox-esr webkit2gtk-driver nodejs
 # Dark desktop themes the window is tried under: GTK's Adwaita dark through
 # Qt's GTK platform theme, qt6ct's dark colours, the Adwaita-Dark style.
 THEME_TEST_PACKAGES := qt6-gtk-platformtheme gnome-themes-extra qt6ct adwaita-qt6
@@ -86,11 +88,22 @@ web:
 	cmake --build $(WEB_DIR) -j $(JOBS)
 	@echo "The page: $(WEB_DIR)/cardio-risk-calc.html"
 
-# The WebAssembly core against the native one, then the page in Chromium.
-web-test: test-packages build web
+# The WebAssembly core against the native one, then the page in the three
+# engines, in a private X server for WebKit's window.
+web-test: test-packages node_modules build web
 	tests/parity/parity_test.sh $(BUILD_DIR)/tests/parity/risk_answers \
 	    $(WEB_DIR)/tests/parity/risk_answers.wasm fuzz/corpus
-	/usr/bin/python3 tests/web/page_test.py $(WEB_DIR)/cardio-risk-calc.html
+	$(XVFB_RUN) node tests/web/page.test.mjs $(WEB_DIR)/cardio-risk-calc.html
+
+XVFB_RUN := xvfb-run -a -s "-screen 0 1920x1200x24 -nolisten tcp"
+
+# The page tests' npm packages, exactly as locked, with no install scripts
+# (nothing downloads a browser). Node brings npm on some machines; Debian's
+# npm package only where the command is missing.
+node_modules: package.json package-lock.json
+	command -v npm >/dev/null || scripts/ensure-packages.sh npm
+	npm ci --ignore-scripts --no-audit --no-fund
+	touch node_modules
 
 # What is shipped, built again elsewhere, compared byte for byte.
 reproducible-test: test-packages build web
@@ -110,17 +123,17 @@ bench: test-packages
 	$(BENCH_DIR)/bench/parse_bench
 	$(BENCH_DIR)/bench/calculate_bench
 	bench/startup.sh $(BENCH_DIR)
-	$(MAKE) web
-	/usr/bin/python3 bench/page_bench.py $(WEB_DIR)/cardio-risk-calc.html
+	$(MAKE) web node_modules
+	$(XVFB_RUN) node bench/page_bench.mjs $(WEB_DIR)/cardio-risk-calc.html
 
 # A Debian package of the program and its desktop entry, in build/.
 package: test-packages build
 	packaging/make_deb.sh $(BUILD_DIR) $(BUILD_DIR)
 
 # Refreshes the pictures in the README: the window and the page.
-screenshot: test-packages build web
+screenshot: test-packages node_modules build web
 	scripts/screenshot.sh $(BUILD_DIR)/src/window/cardio-risk-calc docs/screenshot.png
-	/usr/bin/python3 scripts/page_screenshot.py $(WEB_DIR)/cardio-risk-calc.html docs/page-screenshot.png
+	$(XVFB_RUN) node scripts/page_screenshot.mjs $(WEB_DIR)/cardio-risk-calc.html docs
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(BENCH_DIR) $(WEB_DIR)

@@ -2,6 +2,12 @@
 // The page's half of the calculator: the C++ core, compiled to WebAssembly,
 // is inlined below as base64 and needs no imports. Pressing Calculate hands
 // it the four field texts and shows what it answers.
+//
+// This script runs in the page's head: it starts compiling the module in
+// the background while the browser reads the rest of the page, and it
+// listens for presses from the start. A press that comes before the module
+// is ready is answered as soon as it is, with the texts the fields held
+// when it was pressed.
 (() => {
     const moduleBase64 = '@MODULE@';
     // The browser's own decoder where it has one; a loop elsewhere.
@@ -14,20 +20,11 @@
             bytes[k] = binary.charCodeAt(k);
         return bytes;
     }
-    // The module is small, so it is compiled at once rather than in the
-    // background: the page is ready, and every press is answered before the
-    // next event, as soon as this script has run.
-    function instantiate() {
-        const module = new WebAssembly.Module(decodeBase64(moduleBase64));
-        const instance = new WebAssembly.Instance(module, {});
-        instance.exports._initialize();
-        return instance.exports;
-    }
 
-    const entries = [1, 2, 3, 4].map(k => document.getElementById('entry' + k));
-    const resultLines = ['result_z', 'result_p', 'result_label'].map(id => document.getElementById(id));
     const encoder = new TextEncoder();
     const decoder = new TextDecoder();
+    const byId = id => document.getElementById(id);
+    const fieldTexts = () => [1, 2, 3, 4].map(k => byId('entry' + k).value);
 
     // Four texts in, the update's four members out (null where absent).
     // Growing a buffer may grow the memory, so every view is taken afresh.
@@ -43,23 +40,54 @@
         return {zText: member(0), pText: member(1), verdictText: member(2), verdictColour: member(3)};
     }
 
-    // A line whose member is absent keeps its text and colour.
+    // A line whose member is absent keeps its text and colour. On a narrow
+    // screen the verdict may stand below the fold: it is scrolled into
+    // view, and the focus stays where it was.
     function show(update) {
-        const [resultZ, resultP, resultLabel] = resultLines;
+        const [resultZ, resultP, resultLabel] = ['result_z', 'result_p', 'result_label'].map(byId);
         if (update.zText !== null) resultZ.textContent = update.zText;
         if (update.pText !== null) resultP.textContent = update.pText;
         if (update.verdictText !== null) resultLabel.textContent = update.verdictText;
         if (update.verdictColour !== null) resultLabel.style.color = update.verdictColour;
+        const shown = resultLabel.textContent ? resultLabel : resultZ;
+        const box = shown.getBoundingClientRect();
+        if (box.top < 0 || box.bottom > window.innerHeight)
+            shown.scrollIntoView({block: 'nearest'});
     }
 
-    let core;
-    try {
-        core = instantiate();
-    } catch {
-        resultLines[0].textContent = 'This browser cannot run the calculator: WebAssembly is turned off.';
-        return;
+    let core = null;
+    const waiting = [];  // the texts of presses made before the module was ready
+    document.addEventListener('click', event => {
+        if (!(event.target instanceof Element) || !event.target.closest('#calculate'))
+            return;
+        if (core)
+            show(evaluateFields(core, fieldTexts()));
+        else
+            waiting.push(fieldTexts());
+    });
+
+    function ready(exports) {
+        exports._initialize();
+        core = exports;
+        for (const texts of waiting.splice(0))
+            show(evaluateFields(core, texts));
+        document.documentElement.dataset.ready = '';
     }
-    document.getElementById('calculate').addEventListener('click',
-        () => show(evaluateFields(core, entries.map(entry => entry.value))));
-    document.documentElement.dataset.ready = '';
+
+    function unavailable() {
+        const tell = () => {
+            byId('result_z').textContent = 'This browser cannot run the calculator: WebAssembly is turned off.';
+        };
+        if (document.readyState === 'loading')
+            document.addEventListener('DOMContentLoaded', tell);
+        else
+            tell();
+    }
+
+    try {
+        WebAssembly.instantiate(decodeBase64(moduleBase64), {})
+            .then(result => ready(result.instance.exports), unavailable);
+    } catch {
+        unavailable();
+    }
 })();

@@ -1,0 +1,40 @@
+// Pictures of the page after a RISK calculation (a 1 in field 4): at
+// desktop size (the window's area) and on a phone (390 x 844 CSS px, two
+// device pixels each). Usage: page_screenshot.mjs PAGE.html DIR [ENGINE...]
+// writes DIR/page-screenshot.png and DIR/page-phone-screenshot.png with
+// Chromium, or DIR/ENGINE-desktop.png and DIR/ENGINE-phone.png for each
+// engine named.
+import {writeFileSync} from 'node:fs';
+import path from 'node:path';
+
+import {launch, openPage} from '../tests/web/engines.mjs';
+
+const [page, folder, ...engines] = process.argv.slice(2);
+
+async function afterRisk(session) {
+    await openPage(session, page);
+    await session.run("document.getElementById('entry4').value = '1'");
+    await session.click('calculate');
+    // No focus ring and no selection in the picture.
+    await session.run('document.activeElement.blur(); getSelection().removeAllRanges()');
+}
+
+async function pictures(engine, desktopFile, phoneFile) {
+    const session = await launch(engine, {width: 1400, height: 700});
+    try {
+        await afterRisk(session);
+        writeFileSync(desktopFile, await session.screenshot('window'));
+        await session.setViewport({width: 390, height: 844, scale: 2, mobile: true});
+        await afterRisk(session);
+        writeFileSync(phoneFile, await session.pageScreenshot());
+    } finally {
+        await session.close();
+    }
+    console.log('wrote', desktopFile, phoneFile);
+}
+
+if (engines.length === 0)
+    await pictures('chromium', path.join(folder, 'page-screenshot.png'),
+        path.join(folder, 'page-phone-screenshot.png'));
+for (const engine of engines)
+    await pictures(engine, path.join(folder, `${engine}-desktop.png`), path.join(folder, `${engine}-phone.png`));

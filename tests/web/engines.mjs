@@ -1,0 +1,309 @@
+// The three browser engines the page is tried in, behind one small set of
+// actions, so that every case is written once:
+//   chromium  Debian's Chromium, through puppeteer-core (DevTools protocol)
+//   firefox   Debian's Firefox ESR, through puppeteer-core (WebDriver BiDi;
+//             Debian has no geckodriver)
+//   webkit    WebKitGTK's MiniBrowser, through Selenium and Debian's
+//             WebKitWebDriver, in the X server named by DISPLAY
+// Nothing is downloaded: each engine is the Debian package's own binary,
+// kept off the network.
+import {spawn} from 'node:child_process';
+import {mkdtempSync, rmSync, writeFileSync} from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import {pathToFileURL} from 'node:url';
+
+import puppeteer from 'puppeteer-core';
+import {Builder, By, Key} from 'selenium-webdriver';
+
+export const ENGINES = ['chromium', 'firefox', 'webkit'];
+
+const CHROMIUM_FLAGS = ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--hide-scrollbars', '--disable-quic'];
+const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+
+// What each engine cannot do here, by name; a case that needs it is skipped
+// in that engine with this reason.
+export const LIMITS = {
+    webkit: {
+        requestLog: 'WebKitWebDriver has no request log; the page\'s Resource Timing entries stand in',
+        narrowWindow: 'MiniBrowser\'s window is at least 447 px wide: narrower viewports are a frame of that size',
+        beforeLoad: 'WebKitWebDriver cannot run a script before the page\'s own',
+        longText: 'WebKit\'s text fields hold at most 524 288 characters',
+        mobileEmulation: 'only Chromium emulates a phone\'s device (pixel ratio, touch, mobile viewport)',
+    },
+    firefox: {
+        requestLog: 'Firefox\'s request log (WebDriver BiDi) has no file: requests; it is read for the page served over http',
+        keyActivation: 'keys sent over WebDriver BiDi reach the page but do not press a focused button in ' +
+            'Firefox ESR here; the button is pressed with click()',
+        mobileEmulation: 'only Chromium emulates a phone\'s device (pixel ratio, touch, mobile viewport)',
+    },
+    chromium: {},
+};
+
+export const KEYS = {
+    Tab: {puppeteer: 'Tab', selenium: Key.TAB},
+    Space: {puppeteer: ' ', selenium: Key.SPACE},
+    Enter: {puppeteer: 'Enter', selenium: Key.ENTER},
+};
+
+function freePort() {
+    return new Promise((resolve, reject) => {
+        const server = net.createServer();
+        server.listen(0, '127.0.0.1', () => {
+            const {port} = server.address();
+            server.close(() => resolve(port));
+        });
+        server.on('error', reject);
+    });
+}
+
+async function waitFor(condition, what, timeoutMs = 15000) {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+        const value = await condition();
+        if (value)
+            return value;
+        if (Date.now() > end)
+            throw new Error(`timed out waiting for ${what}`);
+        await new Promise(resolve => setTimeout(resolve, 20));
+    }
+}
+
+// One engine's browser with one page (tab) open.
+class PuppeteerSession {
+    constructor(engine, browser, page, requests, profile) {
+        Object.assign(this, {engine, browser, page, requests, profile});
+    }
+
+    static async launch(engine, options) {
+        const profile = mkdtempSync(path.join(os.tmpdir(), `cardio-risk-calc-${engine}-`));
+        const browser = engine === 'chromium'
+            ? await puppeteer.launch({executablePath: '/usr/bin/chromium', headless: true, userDataDir: profile,
+                args: CHROMIUM_FLAGS})
+            : await puppeteer.launch({browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true,
+                userDataDir: profile, extraPrefsFirefox: options.dark
+                    ? {'layout.css.prefers-color-scheme.content-override': 0} : {}});
+        const page = (await browser.pages())[0] || await browser.newPage();
+        const requests = [];
+        page.on('request', request => requests.push(request.url()));
+        const session = new PuppeteerSession(engine, browser, page, requests, profile);
+        await session.setViewport(options);
+        if (options.dark && engine === 'chromium')
+            await session.emulateColourScheme('dark');
+        return session;
+    }
+
+    async setViewport({width = 1400, height = 700, scale = 1, mobile = false}) {
+        const device = mobile && this.engine === 'chromium';
+        await this.page.setViewport({width, height, deviceScaleFactor: device ? scale : 1,
+            isMobile: device, hasTouch: device});
+    }
+
+    async beforeEachLoad(source) {
+        this.preloads = this.preloads || [];
+        this.preloads.push((await this.page.evaluateOnNewDocument(source)).identifier);
+    }
+
+    // Back to a plain desktop browser: no scripts before load, no emulation.
+    async reset(viewport) {
+        for (const id of (this.preloads || []).splice(0))
+            await this.page.removeScriptToEvaluateOnNewDocument(id);
+        if (this.emulating)
+            await this.emulateColourScheme(null);
+        await this.setViewport(viewport);
+    }
+
+    // The control of that role whose computed name is `name`, white space
+    // taken as in the accessibility tree (a line feed counts as a space).
+    async idOfAccessibleName(name, role) {
+        name = name.replace(/\s+/g, ' ');
+        const element = await this.page.$(`::-p-aria([name=${JSON.stringify(name)}][role="${role}"])`);
+        return element ? element.evaluate(e => e.id) : null;
+    }
+
+    // A file, or a URL.
+    async open(file) {
+        this.requests.length = 0;
+        await this.page.goto(file.includes('://') ? file : pathToFileURL(file).href, {waitUntil: 'load'});
+    }
+
+    // `body` is a function body: its arguments are `arguments[k]`, and
+    // what it returns (or a promise's value) comes back.
+    async run(body, ...args) {
+        // eslint-disable-next-line no-new-func
+        return this.page.evaluate(new Function(body), ...args);
+    }
+
+    async click(id) {
+        await this.page.click('#' + id);
+    }
+
+    async tap(id) {
+        await this.page.tap('#' + id);
+    }
+
+    async press(key) {
+        await this.page.keyboard.press(KEYS[key].puppeteer);
+    }
+
+    async type(text) {
+        await this.page.keyboard.type(text);
+    }
+
+    async screenshot(id) {
+        const element = await this.page.$('#' + id);
+        return Buffer.from(await element.screenshot());
+    }
+
+    async pageScreenshot() {
+        return Buffer.from(await this.page.screenshot());
+    }
+
+    async emulateColourScheme(scheme) {
+        this.emulating = Boolean(scheme);
+        await this.page.emulateMediaFeatures(scheme ? [{name: 'prefers-color-scheme', value: scheme}] : []);
+    }
+
+    async close() {
+        await this.browser.close();
+        rmSync(this.profile, {recursive: true, force: true});
+    }
+}
+
+class SeleniumWebKitSession {
+    constructor(driver, server) {
+        Object.assign(this, {driver, server, engine: 'webkit', requests: null});
+    }
+
+    static async launch(options) {
+        if (!process.env.DISPLAY)
+            throw new Error('WebKit needs an X server: set DISPLAY (the tests run it under Xvfb)');
+        const port = await freePort();
+        const server = spawn('/usr/bin/WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'],
+            {stdio: 'ignore'});
+        const url = `http://127.0.0.1:${port}`;
+        await waitFor(() => fetch(url + '/status').then(r => r.ok, () => false), 'WebKitWebDriver');
+        const driver = await new Builder().usingServer(url).withCapabilities({
+            browserName: 'MiniBrowser',
+            'webkitgtk:browserOptions': {binary: MINIBROWSER,
+                args: ['--automation', ...(options.dark ? ['--dark-mode'] : [])]},
+        }).build();
+        const session = new SeleniumWebKitSession(driver, server);
+        await session.setViewport(options);
+        return session;
+    }
+
+    // The window's outer size is set, then corrected by what the page
+    // reports, so the viewport gets the asked size. Where the window cannot
+    // be that narrow, pages are opened in a frame of the asked size.
+    async setViewport({width = 1400, height = 700}) {
+        const window = this.driver.manage().window();
+        this.frame = null;
+        await this.driver.switchTo().defaultContent();
+        try {
+            await window.setRect({x: 0, y: 0, width, height});
+            for (let attempt = 0; attempt < 3; ++attempt) {
+                const [innerWidth, innerHeight] = await this.driver.executeScript(
+                    'return [document.documentElement.clientWidth, window.innerHeight]');
+                if (innerWidth === width && innerHeight === height)
+                    return;
+                const rect = await window.getRect();
+                await window.setRect({x: 0, y: 0, width: rect.width + width - innerWidth,
+                    height: rect.height + height - innerHeight});
+            }
+        } catch {
+            // a size the window cannot take
+        }
+        this.frame = {width, height};
+        await window.setRect({x: 0, y: 0, width: width + 400, height: height + 200});
+    }
+
+    async open(file) {
+        const url = file.includes('://') ? file : pathToFileURL(file).href;
+        await this.driver.switchTo().defaultContent();
+        if (!this.frame)
+            return this.driver.get(url);
+        this.frameFolder = this.frameFolder || mkdtempSync(path.join(os.tmpdir(), 'cardio-risk-calc-frame-'));
+        const holder = path.join(this.frameFolder, 'frame.html');
+        writeFileSync(holder, `<!DOCTYPE html><body style="margin:0"><iframe src="${url}" ` +
+            `style="border:0;display:block;width:${this.frame.width}px;height:${this.frame.height}px"></iframe>`);
+        await this.driver.get(pathToFileURL(holder).href);
+        await this.driver.switchTo().frame(0);
+    }
+
+    async beforeEachLoad() {
+        throw new Error(LIMITS.webkit.beforeLoad);
+    }
+
+    async reset(viewport) {
+        await this.setViewport(viewport);
+    }
+
+    // WebDriver's computed label of each control with that role; WebKit
+    // keeps a caption's line feed in it.
+    async idOfAccessibleName(name, role) {
+        const words = text => text.replace(/\s+/g, ' ');
+        for (const element of await this.driver.findElements(By.css('input, button'))) {
+            if (words(await element.getAccessibleName()) === words(name) && await element.getAriaRole() === role)
+                return element.getAttribute('id');
+        }
+        return null;
+    }
+
+    async run(body, ...args) {
+        return this.driver.executeScript(body, ...args);
+    }
+
+    async click(id) {
+        await this.driver.findElement(By.id(id)).click();
+    }
+
+    async tap(id) {
+        await this.click(id);
+    }
+
+    async press(key) {
+        await this.driver.actions().sendKeys(KEYS[key].selenium).perform();
+    }
+
+    async type(text) {
+        await this.driver.actions().sendKeys(text).perform();
+    }
+
+    async screenshot(id) {
+        return Buffer.from(await this.driver.findElement(By.id(id)).takeScreenshot(), 'base64');
+    }
+
+    async pageScreenshot() {
+        return Buffer.from(await this.driver.takeScreenshot(), 'base64');
+    }
+
+    async close() {
+        try {
+            await this.driver.quit();
+        } finally {
+            this.server.kill();
+            if (this.frameFolder)
+                rmSync(this.frameFolder, {recursive: true, force: true});
+        }
+    }
+}
+
+// Starts an engine with a viewport of the given CSS size. Options: width,
+// height, scale (device pixels per CSS pixel) and mobile (phone emulation,
+// Chromium only), firefoxPrefs.
+export async function launch(engine, options = {}) {
+    if (engine === 'webkit')
+        return SeleniumWebKitSession.launch(options);
+    return PuppeteerSession.launch(engine, options);
+}
+
+// Opens the page file and waits until its module is ready for input.
+export async function openPage(session, file) {
+    await session.open(file);
+    await waitFor(() => session.run("return 'ready' in document.documentElement.dataset"), 'the module');
+}
+
+export {waitFor};

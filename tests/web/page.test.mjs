@@ -1,0 +1,488 @@
+// The one-file page in three browser engines, driven as a user drives it:
+// typing, clicking, tapping, Tab and Return, reading back what the page
+// shows and looking at its pixels; at desktop, tablet and phone sizes; its
+// Content-Security-Policy, what it fetches, and an accessibility audit.
+// One table of cases, each run in every engine.
+// Usage: node page.test.mjs PAGE.html [ENGINE...]   (webkit needs DISPLAY)
+import assert from 'node:assert/strict';
+import {readFileSync} from 'node:fs';
+import {createRequire} from 'node:module';
+import http from 'node:http';
+import path from 'node:path';
+import {after, before, describe, test} from 'node:test';
+import {pathToFileURL} from 'node:url';
+
+import {ENGINES, LIMITS, launch, openPage, waitFor} from './engines.mjs';
+import {countNear, crop, decodePng, textContrast} from './pixels.mjs';
+
+const PAGE = path.resolve(process.argv[2]);
+const engines = process.argv.length > 3 ? process.argv.slice(3) : ENGINES;
+const AXE_SOURCE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+const ERROR = 'Error: Enter only 0 or 1';
+const CAPTIONS = [
+    'rs2232228\n(ген HAS3)_G',
+    'rs35068180\n(ген MMP-3)_5A',
+    'rs243866\n(ген MMP-2)_A',
+    'rs3918242\n(ген \u041c\u041c\u0420-9)_T',
+];
+const HEADING = 'Калькулятор вероятности развития ранних признаков нарушения функции миокарда ' +
+    'у пациентов со злокачественными новообразованиями\nмолочной железы групп среднего ' +
+    'и низкого риска согласно HFA-ICOS получающих терапию доксорубицином';
+const CATEGORY_DESC = 'Ранние признаки дисфункции миокарда могут быть диагностированы через 12 месяцев ' +
+    'с момента окончания всех курсов химиотерапии доксорубицином';
+const PT = 96 / 72;  // CSS pixels per point
+const START = ['Z: -2.6776', 'P: 0.06430813973242154', 'NORMAL'];
+const MARKER_4 = ['Z: 0.35329999999999995', 'P: 0.5874175909210541', 'RISK'];
+
+const DESKTOP = {width: 1400, height: 700};
+// Chromium emulates each device; the other engines get the same viewport.
+const SMALL_SCREENS = [
+    {name: 'phone 390 x 844', width: 390, height: 844, scale: 3, mobile: true},
+    {name: 'phone 320 x 640', width: 320, height: 640, scale: 2, mobile: true},
+    {name: 'tablet 768 x 1024', width: 768, height: 1024, scale: 2, mobile: true},
+];
+
+// What the user does and sees, in any engine.
+const lines = s => s.run(`return ['result_z', 'result_p', 'result_label']
+    .map(id => document.getElementById(id).textContent)`);
+const verdictColour = s => s.run("return getComputedStyle(document.getElementById('result_label')).color");
+const focusedId = s => s.run('return document.activeElement.id');
+const valueOf = (s, id) => s.run('return document.getElementById(arguments[0]).value', id);
+
+async function typeInto(s, field, text) {
+    await s.click(`entry${field + 1}`);
+    await s.run('document.getElementById(arguments[0]).select()', `entry${field + 1}`);
+    await s.type(text);
+}
+
+// Space on the focused button, where the driver's keys can press one.
+async function pressFocusedButton(s, t) {
+    if (LIMITS[s.engine].keyActivation) {
+        t.diagnostic(LIMITS[s.engine].keyActivation);
+        await s.run('document.activeElement.click()');
+    } else {
+        await s.press('Space');
+    }
+}
+
+async function pressCalculate(s) {
+    await s.click('calculate');
+}
+
+// The element's pixels, cut from a picture of the whole viewport (WebKit's
+// pictures of single elements come out black under a dark theme).
+async function shotOf(s, id) {
+    const [left, top, width, height, ratio] = await s.run(`const r = document.getElementById(arguments[0])
+        .getBoundingClientRect(); return [r.left, r.top, r.width, r.height, devicePixelRatio];`, id);
+    const page = decodePng(await s.pageScreenshot());
+    return crop(page, {x: Math.round(left * ratio), y: Math.round(top * ratio),
+        width: Math.round(width * ratio), height: Math.round(height * ratio)});
+}
+
+// Rules the page may break, by the audit's own rule ids; anything else
+// found fails. The red RISK line keeps the window's pure red.
+async function axeViolations(s) {
+    await s.run(AXE_SOURCE + '\nreturn true;');
+    return s.run(`return axe.run(document, {runOnly: {type: 'tag', values:
+        ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa', 'best-practice']}})
+        .then(r => r.violations.map(v => ({id: v.id, targets: v.nodes.map(n => n.target.join(' '))})))`);
+}
+
+function assertOnlyTheRedVerdict(violations, afterRisk) {
+    const expected = afterRisk ? [{id: 'color-contrast', targets: ['#result_label']}] : [];
+    assert.deepEqual(violations, expected);
+}
+
+// The column a narrow screen shows: in reading order, one under the other.
+const COLUMN_ORDER = ['main_label', 'category', 'category_desc', 'caption1', 'entry1', 'caption2', 'entry2',
+    'caption3', 'entry3', 'caption4', 'entry4', 'calculate', 'result_z', 'result_p', 'result_label'];
+
+// Every element of the window, in document order, by id (a Map).
+const geometry = async s => {
+    const measured = await s.run(`
+    const boxes = [];
+    for (const e of document.getElementById('window').children) {
+        const r = e.getBoundingClientRect(), style = getComputedStyle(e);
+        boxes.push({id: e.id, left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width,
+                       height: r.height, fontSize: parseFloat(style.fontSize), fontFamily: style.fontFamily,
+                       tag: e.tagName, lang: e.lang,
+                       text: e.tagName == 'INPUT' ? e.value : e.textContent});
+    }
+    return {boxes, scrollWidth: document.documentElement.scrollWidth, innerWidth: window.innerWidth,
+            innerHeight: window.innerHeight,
+            viewport: document.querySelector('meta[name=viewport]').content};`);
+    return {...measured, boxes: new Map(measured.boxes.map(box => [box.id, box]))};
+};
+
+// Each case gets a session with the page freshly opened at desktop size,
+// unless it asks for more. `needs` names what an engine may lack.
+const CASES = [
+    {
+        name: 'start state: texts, fonts and places as the window, no focus, empty lines',
+        async run(s) {
+            assert.equal(await s.run('return document.title'), 'calc');
+            const {boxes} = await geometry(s);
+            const origin = await s.run("const r = document.getElementById('window').getBoundingClientRect(); return [r.left, r.top]");
+            const expected = [
+                ['main_label', 'H1', HEADING, 12, 20, 20], ['caption1', 'LABEL', CAPTIONS[0], 8, 20, 180],
+                ['entry1', 'INPUT', '0', 12, 40, 220], ['caption2', 'LABEL', CAPTIONS[1], 8, 220, 180],
+                ['entry2', 'INPUT', '0', 12, 240, 220], ['caption3', 'LABEL', CAPTIONS[2], 8, 420, 180],
+                ['entry3', 'INPUT', '0', 12, 440, 220], ['caption4', 'LABEL', CAPTIONS[3], 8, 620, 180],
+                ['entry4', 'INPUT', '0', 12, 640, 220], ['category', 'DIV', 'Категория Б.', 12, 20, 100],
+                ['category_desc', 'DIV', CATEGORY_DESC, 10, 20, 120], ['calculate', 'BUTTON', 'Calculate', 0, 20, 260],
+                ['result_z', 'DIV', '', 12, 20, 300], ['result_p', 'DIV', '', 12, 20, 320],
+                ['result_label', 'DIV', '', 12, 20, 340],
+            ];
+            assert.deepEqual([...boxes.keys()], expected.map(e => e[0]));
+            const buttonFont = await s.run(`const b = document.body.appendChild(document.createElement('button'));
+                const st = getComputedStyle(b), font = [st.fontFamily, parseFloat(st.fontSize)]; b.remove(); return font;`);
+            for (const [id, tag, text, points, x, y] of expected) {
+                const box = boxes.get(id);
+                assert.deepEqual([box.tag, box.text], [tag, text], id);
+                assert.deepEqual([box.left - origin[0], box.top - origin[1]], [x, y], id);
+                if (points) {
+                    assert.match(box.fontFamily, /^"?Arial/, id);
+                    assert.ok(Math.abs(box.fontSize - points * PT) < 0.01, `${id}: ${box.fontSize}px`);
+                } else {
+                    assert.deepEqual([box.fontFamily, box.fontSize], buttonFont, id);
+                }
+                assert.equal(box.lang, /[\u0400-\u04ff]/.test(text) ? 'ru' : '', id);
+            }
+            assert.equal(await s.run('return document.documentElement.lang'), 'en');
+            assert.equal(await focusedId(s), '');
+            assert.deepEqual(await lines(s), ['', '', '']);
+            // The heading is the page's one first-level heading, drawn as the window's label.
+            assert.equal(await s.run("return getComputedStyle(document.querySelector('h1')).fontWeight"), '400');
+            assert.equal(await s.run("return document.querySelectorAll('h1').length"), 1);
+        },
+    },
+    {
+        name: 'fields are five characters wide whatever they hold',
+        async run(s) {
+            const widths = () => s.run(`return [1, 2, 3, 4].map(k =>
+                document.getElementById('entry' + k).getBoundingClientRect().width)`);
+            const digit = await s.run(`const c = document.createElement('canvas').getContext('2d');
+                c.font = getComputedStyle(document.getElementById('entry1')).font;
+                return c.measureText('0').width;`);
+            const before = await widths();
+            assert.ok(before[0] >= 5 * digit && before[0] < 5 * digit + 10, `${before[0]} for a digit of ${digit}`);
+            await typeInto(s, 0, '1'.repeat(200));
+            assert.deepEqual(await widths(), before);
+            assert.equal(new Set(before).size, 1);
+        },
+    },
+    {
+        name: 'the reference rows of the window, red verdict on the pixels',
+        async run(s) {
+            await pressCalculate(s);
+            assert.deepEqual(await lines(s), START);
+            assert.equal(await verdictColour(s), 'rgb(0, 0, 0)');
+            await typeInto(s, 3, '1');
+            await pressCalculate(s);
+            assert.deepEqual(await lines(s), MARKER_4);
+            assert.equal(await verdictColour(s), 'rgb(255, 0, 0)');
+            assert.ok(countNear(await shotOf(s, 'result_label'), [255, 0, 0]) > 30);
+        },
+    },
+    {
+        name: 'an error after RISK changes only the first line; a bad first press only fills it',
+        async run(s) {
+            await typeInto(s, 3, '1');
+            await pressCalculate(s);
+            await typeInto(s, 1, '2');
+            await pressCalculate(s);
+            assert.deepEqual(await lines(s), [ERROR, MARKER_4[1], 'RISK']);
+            assert.equal(await verdictColour(s), 'rgb(255, 0, 0)');
+            assert.equal(await valueOf(s, 'entry2'), '2');
+            await openPage(s, PAGE);
+            await typeInto(s, 0, '1.0');
+            await pressCalculate(s);
+            assert.deepEqual(await lines(s), [ERROR, '', '']);
+        },
+    },
+    {
+        name: 'Tab walks the fields then the button; Space presses it; Return in a field does nothing',
+        async run(s, t) {
+            const order = [];
+            for (let k = 0; k < 5; ++k) {
+                await s.press('Tab');
+                order.push(await focusedId(s));
+            }
+            assert.deepEqual(order, ['entry1', 'entry2', 'entry3', 'entry4', 'calculate']);
+            await pressFocusedButton(s, t);
+            await waitFor(async () => (await lines(s))[0] === START[0], 'the answer');
+            await openPage(s, PAGE);
+            await s.run('window.stillTheSamePage = true');
+            await typeInto(s, 0, '1');
+            await s.press('Enter');
+            assert.equal(await s.run('return window.stillTheSamePage === true'), true);
+            assert.deepEqual(await lines(s), ['', '', '']);
+            assert.equal(await valueOf(s, 'entry1'), '1');
+        },
+    },
+    {
+        name: 'a long pasted field is read whole',
+        async run(s) {
+            // A megabyte of blanks on each side of the 1; WebKit's fields hold
+            // at most 524 288 characters, so there it gets as many as fit.
+            const side = s.engine === 'webkit' ? 262_000 : 1_000_000;
+            await s.run(`const e = document.getElementById('entry4'), blanks = ' '.repeat(arguments[0]);
+                e.value = blanks + '1' + blanks; e.dispatchEvent(new Event('input'));`, side);
+            assert.equal(await s.run("return document.getElementById('entry4').value.length"), 2 * side + 1);
+            await pressCalculate(s);
+            assert.equal((await lines(s))[2], 'RISK');
+            await s.run("const e = document.getElementById('entry4'); e.value += 'x'");
+            await pressCalculate(s);
+            assert.equal((await lines(s))[0], ERROR);
+        },
+    },
+    {
+        name: 'fields are named by their captions, the button by its text',
+        async run(s) {
+            // The engine's accessibility tree finds each by its computed name.
+            for (const [k, caption] of CAPTIONS.entries())
+                assert.equal(await s.idOfAccessibleName(caption, 'textbox'), `entry${k + 1}`);
+            assert.equal(await s.idOfAccessibleName('Calculate', 'button'), 'calculate');
+        },
+    },
+    {
+        name: 'a result line can be selected for copying',
+        async run(s) {
+            await pressCalculate(s);
+            await s.run(`const line = document.getElementById('result_p'), range = document.createRange();
+                range.selectNodeContents(line); getSelection().removeAllRanges(); getSelection().addRange(range);`);
+            assert.equal(await s.run('return getSelection().toString()'), START[1]);
+            assert.equal(await s.run(`const style = getComputedStyle(document.getElementById('result_p'));
+                return style.userSelect || style.webkitUserSelect;`), 'text');
+        },
+    },
+    {
+        name: 'a browser without a native base64 decoder calculates too',
+        needs: ['beforeLoad'],
+        async run(s) {
+            await s.beforeEachLoad('delete Uint8Array.fromBase64');
+            await openPage(s, PAGE);
+            assert.equal(await s.run('return Uint8Array.fromBase64 === undefined'), true);
+            await pressCalculate(s);
+            assert.deepEqual(await lines(s), START);
+        },
+        fresh: true,
+    },
+    {
+        name: 'a press before the module is ready is answered when it is, with the texts it was made with',
+        needs: ['beforeLoad'],
+        async run(s) {
+            await s.beforeEachLoad(`
+                const instantiate = WebAssembly.instantiate;
+                WebAssembly.instantiate = (...args) =>
+                    new Promise(resolve => setTimeout(resolve, 300)).then(() => instantiate(...args));
+                document.addEventListener('DOMContentLoaded', () => {
+                    document.getElementById('entry4').value = '1';
+                    document.getElementById('calculate').click();
+                    document.getElementById('entry4').value = '0';
+                    window.pressedBeforeReady = !('ready' in document.documentElement.dataset);
+                });`);
+            await openPage(s, PAGE);
+            assert.equal(await s.run('return window.pressedBeforeReady'), true);
+            assert.deepEqual(await lines(s), MARKER_4);
+        },
+        fresh: true,
+    },
+    {
+        name: 'a dark colour scheme keeps the page light and readable',
+        session: {dark: true},
+        async run(s, t) {
+            assert.equal(await s.run("return matchMedia('(prefers-color-scheme: dark)').matches"), true);
+            await pressCalculate(s);
+            const figures = {heading: textContrast(await shotOf(s, 'main_label')),
+                field: textContrast(await shotOf(s, 'entry1')),
+                NORMAL: textContrast(await shotOf(s, 'result_label'))};
+            await typeInto(s, 3, '1');
+            await pressCalculate(s);
+            figures.RISK = textContrast(await shotOf(s, 'result_label'));
+            for (const [what, least] of [['heading', 4.5], ['field', 4.5], ['NORMAL', 4.5], ['RISK', 3]])
+                assert.ok(figures[what] >= least, `${what}: ${figures[what].toFixed(2)}`);
+        },
+    },
+    {
+        name: 'the policy lets the page load nothing and run only its own script, style and module',
+        async run(s) {
+            const policy = await s.run(
+                "return document.querySelector('meta[http-equiv=Content-Security-Policy]').content");
+            assert.match(policy, /^default-src 'none'; /);
+            assert.doesNotMatch(policy, /'unsafe-inline'|'unsafe-eval'|\*|https?:|data:/);
+            assert.match(policy, /script-src 'sha256-[A-Za-z0-9+/]{43}=' 'wasm-unsafe-eval'/);
+            assert.match(policy, /style-src 'sha256-[A-Za-z0-9+/]{43}='/);
+            if (s.engine !== 'webkit') {
+                await s.beforeEachLoad(`window.violations = [];
+                    document.addEventListener('securitypolicyviolation',
+                        e => window.violations.push(e.violatedDirective + ' ' + e.blockedURI));`);
+                await openPage(s, PAGE);
+            } else {
+                // WebKit: LIMITS.webkit.beforeLoad; listening from now, the
+                // layout and the answer show that style, script and module ran.
+                await s.run(`window.violations = [];
+                    document.addEventListener('securitypolicyviolation',
+                        e => window.violations.push(e.violatedDirective + ' ' + e.blockedURI));`);
+            }
+            await typeInto(s, 3, '1');
+            await pressCalculate(s);
+            await typeInto(s, 2, 'x');
+            await pressCalculate(s);
+            assert.deepEqual(await lines(s), [ERROR, MARKER_4[1], 'RISK']);
+            assert.equal(await s.run("return getComputedStyle(document.getElementById('entry1')).left"), '40px');
+            assert.deepEqual(await s.run('return window.violations'), []);
+        },
+        fresh: true,
+    },
+    {
+        name: 'nothing is fetched but the page itself, from disk or from a server',
+        notes: ['requestLog'],
+        async run(s) {
+            const served = [];
+            const server = http.createServer((request, response) => {
+                served.push(request.url);
+                if (request.url !== '/cardio-risk-calc.html') {
+                    response.writeHead(404).end();
+                    return;
+                }
+                response.writeHead(200, {'Content-Type': 'text/html; charset=utf-8'}).end(readFileSync(PAGE));
+            });
+            await new Promise(resolve => server.listen(0, '127.0.0.1', resolve));
+            const url = `http://127.0.0.1:${server.address().port}/cardio-risk-calc.html`;
+            try {
+                for (const where of [PAGE, url]) {
+                    await openPage(s, where);
+                    await typeInto(s, 3, '1');
+                    await pressCalculate(s);
+                    assert.equal((await lines(s))[2], 'RISK');
+                    // The engine's own log where it keeps one (Firefox's has
+                    // no file: requests); the page's Resource Timing too.
+                    if (s.requests && (where === url || s.engine === 'chromium'))
+                        assert.deepEqual(s.requests, [where === url ? url : pathToFileURL(PAGE).href]);
+                    assert.deepEqual(await s.run("return performance.getEntriesByType('resource').map(e => e.name)"), []);
+                }
+            } finally {
+                server.close();
+            }
+            assert.deepEqual(served.filter(p => p !== '/favicon.ico'), ['/cardio-risk-calc.html']);
+        },
+    },
+    {
+        name: 'accessibility audit at desktop size, before and after a calculation',
+        async run(s) {
+            assertOnlyTheRedVerdict(await axeViolations(s), false);
+            await pressCalculate(s);
+            assertOnlyTheRedVerdict(await axeViolations(s), false);
+            await typeInto(s, 3, '1');
+            await pressCalculate(s);
+            assertOnlyTheRedVerdict(await axeViolations(s), true);
+        },
+    },
+    {
+        name: 'at exactly the window\'s width the page is the window; one pixel less, a column',
+        async run(s) {
+            await s.setViewport({width: 1300, height: 700});
+            await openPage(s, PAGE);
+            assert.equal((await geometry(s)).boxes.get('entry4').left, 640);
+            await s.setViewport({width: 1299, height: 700});
+            await openPage(s, PAGE);
+            const {boxes} = await geometry(s);
+            assert.ok(boxes.get('entry1').top > boxes.get('caption1').bottom - 1, 'caption 1 above its field');
+        },
+        fresh: true,
+    },
+    ...SMALL_SCREENS.map(screen => ({
+        name: `${screen.name}: one column in reading order, no sideways scrolling, no small text or targets`,
+        screen,
+        async run(s) {
+            const {boxes, scrollWidth, innerWidth, viewport} = await geometry(s);
+            assert.equal(viewport, 'width=device-width, initial-scale=1');
+            assert.equal(innerWidth, screen.width);
+            assert.ok(scrollWidth <= innerWidth, `scrolls sideways: ${scrollWidth} > ${innerWidth}`);
+            for (const [id, box] of boxes) {
+                assert.ok(box.fontSize >= 12, `${id}: ${box.fontSize}px text`);
+                assert.ok(box.right <= innerWidth, `${id} leaves the screen: ${box.right}`);
+            }
+            for (const id of ['entry1', 'entry2', 'entry3', 'entry4', 'calculate'])
+                assert.ok(boxes.get(id).width >= 44 && boxes.get(id).height >= 44,
+                    `${id}: ${boxes.get(id).width} x ${boxes.get(id).height}`);
+            const byTop = [...COLUMN_ORDER].sort((a, b) => boxes.get(a).top - boxes.get(b).top);
+            assert.deepEqual(byTop, COLUMN_ORDER);
+            for (let k = 1; k < COLUMN_ORDER.length; ++k) {
+                const [upper, lower] = [boxes.get(COLUMN_ORDER[k - 1]), boxes.get(COLUMN_ORDER[k])];
+                if (upper.height && lower.height)
+                    assert.ok(lower.top >= upper.bottom - 0.5, `${COLUMN_ORDER[k]} overlaps ${COLUMN_ORDER[k - 1]}`);
+            }
+        },
+    })),
+    ...SMALL_SCREENS.map(screen => ({
+        name: `${screen.name}: a calculation by touch; the verdict comes into view, the focus stays`,
+        screen,
+        async run(s, t) {
+            await s.tap('entry4');
+            await s.run("document.getElementById('entry4').select()");
+            await s.type('1');
+            await s.tap('calculate');
+            assert.deepEqual(await lines(s), MARKER_4);
+            const inView = () => s.run(`const r = document.getElementById('result_label').getBoundingClientRect();
+                return r.top >= 0 && r.bottom <= window.innerHeight + 0.5;`);
+            assert.equal(await inView(), true);
+            // From the keyboard: the column scrolled back to the top, the
+            // button focused without scrolling, Space, and the verdict shows
+            // while the button keeps the focus.
+            await s.run(`scrollTo(0, 0); document.getElementById('calculate').focus({preventScroll: true});`);
+            await pressFocusedButton(s, t);
+            await waitFor(inView, 'the verdict in view');
+            assert.equal(await focusedId(s), 'calculate');
+        },
+    })),
+    ...SMALL_SCREENS.slice(0, 1).map(screen => ({
+        name: `${screen.name}: accessibility audit before and after a calculation`,
+        screen,
+        async run(s) {
+            assertOnlyTheRedVerdict(await axeViolations(s), false);
+            await typeInto(s, 3, '1');
+            await pressCalculate(s);
+            assertOnlyTheRedVerdict(await axeViolations(s), true);
+        },
+    })),
+];
+
+// What an engine lacks for a case: `needs` skips the case there, `notes`
+// and a phone emulation only say so.
+function limitsFor(engine, testCase) {
+    const named = names => names.map(name => LIMITS[engine][name]).filter(Boolean);
+    const notes = [...(testCase.notes || []), ...(testCase.screen ? ['mobileEmulation'] : [])];
+    return {skip: named(testCase.needs || []), notes: named(notes)};
+}
+
+for (const engine of engines) {
+    describe(engine, () => {
+        let shared;
+        before(async () => {
+            shared = await launch(engine, DESKTOP);
+        });
+        after(async () => {
+            await shared?.close();
+        });
+        for (const testCase of CASES) {
+            const {skip, notes} = limitsFor(engine, testCase);
+            test(testCase.name, {skip: skip.length ? skip.join('; ') : false}, async t => {
+                const own = Boolean(testCase.session);
+                const s = own ? await launch(engine, {...DESKTOP, ...testCase.session}) : shared;
+                try {
+                    await s.setViewport(testCase.screen || DESKTOP);
+                    for (const note of [...notes, ...(s.frame ? [LIMITS[engine].narrowWindow] : [])])
+                        t.diagnostic(note);
+                    if (!testCase.fresh)
+                        await openPage(s, PAGE);
+                    await testCase.run(s, t);
+                } finally {
+                    await (own ? s.close() : s.reset(DESKTOP));
+                }
+            });
+        }
+    });
+}
