@@ -1,0 +1,83 @@
+// The page in each engine beside its floor, the same document without its
+// script (the same texts, fields and style): a press made as soon as the
+// page is parsed, and the moment its answer shows, against the moment the
+// floor's load event ends. Interleaved runs, medians. Also the file's size
+// and one press with a megabyte of blanks pasted around "1".
+// Usage: page_bench.mjs PAGE.html [RUNS] [ENGINE...]   (WebKit needs DISPLAY)
+import {mkdtempSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import {ENGINES, launch, openPage, waitFor} from '../tests/web/engines.mjs';
+
+const page = path.resolve(process.argv[2]);
+const runs = Number(process.argv[3] || 25);
+const engines = process.argv.length > 4 ? process.argv.slice(4) : ENGINES;
+
+// Both documents get the same probe first in their head (so no policy,
+// which would refuse it): the calculator is pressed at DOMContentLoaded
+// and notes when the verdict shows.
+const PROBE = `<script>
+document.addEventListener('DOMContentLoaded', () => {
+    const button = document.getElementById('calculate'), verdict = document.getElementById('result_label');
+    if (!document.querySelector('script[data-page]')) return;
+    new MutationObserver((_, observer) => { window.answeredAt = performance.now(); observer.disconnect(); })
+        .observe(verdict, {childList: true, characterData: true, subtree: true});
+    button.click();
+});
+</script>`;
+const html = readFileSync(page, 'utf8').replace(/<meta http-equiv="Content-Security-Policy"[^>]*>\n/, '');
+const folder = mkdtempSync(path.join(os.tmpdir(), 'cardio-risk-calc-bench-'));
+const calculator = path.join(folder, 'calculator.html'), floor = path.join(folder, 'floor.html');
+writeFileSync(calculator, html.replace('<head>', '<head>\n' + PROBE).replace('<script>\n', '<script data-page>\n'));
+writeFileSync(floor, html.replace('<head>', '<head>\n' + PROBE).replace(/<script>\n.*?<\/script>\n/s, ''));
+
+const loadEnd = "const n = performance.getEntriesByType('navigation')[0]; return n && n.loadEventEnd";
+async function timeOf(session, file, answered) {
+    await session.open(file);
+    const load = await waitFor(() => session.run(loadEnd), 'the load event');
+    return answered ? waitFor(() => session.run('return window.answeredAt'), 'the answer') : load;
+}
+
+const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const rows = [];
+for (const engine of engines) {
+    const session = await launch(engine, {width: 1400, height: 700});
+    try {
+        for (let k = 0; k < 3; ++k)  // warm the engine's own caches
+            await timeOf(session, calculator, true), await timeOf(session, floor, false);
+        const answers = [], floors = [];
+        for (let k = 0; k < runs; ++k) {
+            answers.push(await timeOf(session, calculator, true));
+            floors.push(await timeOf(session, floor, false));
+        }
+        await openPage(session, page);
+        const side = engine === 'webkit' ? 262_000 : 1_000_000;  // WebKit's fields hold 524 288 characters
+        const presses = await session.run(`
+            const entry = document.getElementById('entry4'), button = document.getElementById('calculate');
+            const blanks = ' '.repeat(arguments[0]);
+            entry.value = blanks + '1' + blanks;
+            const times = [];
+            for (let k = 0; k < 25; ++k) {
+                const start = performance.now();
+                button.click();
+                times.push(performance.now() - start);
+            }
+            if (document.getElementById('result_label').textContent !== 'RISK') throw new Error('no RISK');
+            return times;`, side);
+        rows.push({engine, answer: median(answers), floor: median(floors), press: median(presses),
+            pressMax: Math.max(...presses), side});
+    } finally {
+        await session.close();
+    }
+}
+rmSync(folder, {recursive: true, force: true});
+
+const size = statSync(page).size;
+console.log(`cardio-risk-calc.html: ${size} bytes, ${(size / 1024).toFixed(1)} KiB (goal <= 256 KiB)`);
+console.log(`press at DOMContentLoaded to its answer, against the static floor's load event end; ${runs} runs, medians:`);
+console.log('engine     answer ms  floor ms  ratio  one press with blanks around "1" (median / max ms)');
+for (const r of rows)
+    console.log(`${r.engine.padEnd(9)} ${r.answer.toFixed(1).padStart(9)} ${r.floor.toFixed(1).padStart(9)} ` +
+        `${(r.answer / r.floor).toFixed(2).padStart(6)}  ${r.press.toFixed(1)} / ${r.pressMax.toFixed(1)} ` +
+        `(${r.side} blanks each side)`);
