@@ -65,8 +65,14 @@ done
 lintian_output=$(lintian --tag-display-limit 0 --display-info "$deb" 2>&1 | { grep -v '^running with root privileges' || true; })
 echo "$lintian_output"
 only_notes "$lintian_output" || fail "lintian reports errors or warnings"
-for tag in hardening-no-bindnow hardening-no-pie hardening-no-fortify-functions binary-has-unneeded-section \
-           unstripped-binary-or-object; do
+# Hardening is the Release build's (the package's); the sanitizer build is
+# a Debug build and has none of it.
+cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build_dir/CMakeCache.txt"; }
+hardened=no
+[ "$(cache_value CMAKE_BUILD_TYPE)" = Release ] && [ "$(cache_value CARDIO_HARDEN)" = ON ] && hardened=yes
+tags=(binary-has-unneeded-section unstripped-binary-or-object)
+[ "$hardened" = yes ] && tags+=(hardening-no-bindnow hardening-no-pie hardening-no-fortify-functions)
+for tag in "${tags[@]}"; do
     ! grep -q "$tag" <<<"$lintian_output" || fail "lintian notes $tag"
 done
 
@@ -74,14 +80,18 @@ dpkg-deb -x "$deb" "$work/root"
 # Hardened as Debian hardens. Stack-clash probes appear only in functions
 # with large or variable stack frames, which the program has none of, so
 # the checker can only say it found none.
-hardening=$(hardening-check "$work/root/usr/bin/cardio-risk-calc")
-echo "$hardening"
-while IFS= read -r line; do
-    case "$line" in
-        *": yes"*|*"Stack clash protection: unknown, no -fstack-clash-protection instructions found") ;;
-        *) fail "hardening-check: $line" ;;
-    esac
-done < <(tail -n +2 <<<"$hardening")
+if [ "$hardened" = yes ]; then
+    hardening=$(hardening-check "$work/root/usr/bin/cardio-risk-calc" || true)
+    echo "$hardening"
+    while IFS= read -r line; do
+        case "$line" in
+            *": yes"*|*"Stack clash protection: unknown, no -fstack-clash-protection instructions found") ;;
+            *) fail "hardening-check: $line" ;;
+        esac
+    done < <(tail -n +2 <<<"$hardening")
+else
+    echo "not a hardened Release build: hardening not checked"
+fi
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/root/usr/bin/cardio-risk-calc" 2>/dev/null || status=$?
 [ "$status" -eq 1 ] || fail "packaged program: status $status without a display, expected 1"
