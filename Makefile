@@ -17,8 +17,9 @@ export SOURCE_DATE_EPOCH
 endif
 
 # qt6-wayland lets the program run as a native client in Wayland sessions.
-# dpkg-dev's dpkg-buildflags gives the hardening flags.
-BUILD_PACKAGES := cmake g++ make pkg-config dpkg-dev libicu-dev qt6-base-dev qt6-qpa-plugins qt6-wayland \
+# dpkg-dev's dpkg-buildflags gives the hardening flags; librsvg2-bin renders
+# the icon's sizes.
+BUILD_PACKAGES := cmake g++ make pkg-config dpkg-dev librsvg2-bin libicu-dev qt6-base-dev qt6-qpa-plugins qt6-wayland \
                   fonts-liberation2 libgtest-dev libbenchmark-dev
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 # The browser edition: clang 19 for wasm32-wasi with its C and C++ libraries.

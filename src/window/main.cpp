@@ -29,9 +29,13 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    // Shells match the window to its desktop entry, and so to its icon and
+    // name, by this id: the Wayland app id and the X11 window class.
+    QGuiApplication::setDesktopFileName(QStringLiteral(CARDIO_APP_ID));
     const QtMessageHandler default_handler = qInstallMessageHandler(startup_message_handler);
     QApplication app(argc, argv);
     qInstallMessageHandler(default_handler);
+    QApplication::setApplicationName(QStringLiteral(CARDIO_APP_ID));  // the X11 window class
 
     const CalculatorWindow window = build_window();
     const std::unique_ptr<QWidget> owner(window.root);

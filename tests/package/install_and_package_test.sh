@@ -27,6 +27,13 @@ done
 desktop=$prefix/share/applications/$app_id.desktop
 desktop-file-validate "$desktop" || fail "desktop entry does not validate"
 grep -qx 'Exec=cardio-risk-calc' "$desktop" || fail "Exec line"
+grep -qx "Icon=$app_id" "$desktop" || fail "Icon line"
+grep -qx "StartupWMClass=$app_id" "$desktop" || fail "StartupWMClass line"
+for size in 16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256 512x512; do
+    png=$prefix/share/icons/hicolor/$size/apps/$app_id.png
+    [ "$(file -b "$png" | cut -d, -f1-2)" = "PNG image data, ${size/x/ x }" ] || fail "icon $size: $(file -b "$png")"
+done
+[ -f "$prefix/share/icons/hicolor/scalable/apps/$app_id.svg" ] || fail "no scalable icon"
 for key in 'Name=' 'Name\[ru\]=' 'Comment=' 'Comment\[ru\]='; do
     grep -q "^$key" "$desktop" || fail "desktop entry lacks $key"
 done
@@ -37,7 +44,8 @@ only_notes "$appstream" || fail "appstreamcli validate-tree warns"
 metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
 for element in '<name xml:lang="ru">' '<summary xml:lang="ru">' '<p xml:lang="ru">' \
                '<launchable type="desktop-id">'"$app_id"'.desktop</launchable>' \
-               '<project_license>MIT</project_license>' '<content_rating'; do
+               '<project_license>MIT</project_license>' '<content_rating' \
+               "<icon type=\"stock\">$app_id</icon>"; do
     grep -qF "$element" "$metainfo" || fail "AppStream metadata lacks $element"
 done
 man_warnings=$(zcat "$prefix/share/man/man1/cardio-risk-calc.1.gz" | groff -man -ww -z 2>&1)
@@ -70,7 +78,7 @@ only_notes "$lintian_output" || fail "lintian reports errors or warnings"
 cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build_dir/CMakeCache.txt"; }
 hardened=no
 [ "$(cache_value CMAKE_BUILD_TYPE)" = Release ] && [ "$(cache_value CARDIO_HARDEN)" = ON ] && hardened=yes
-tags=(binary-has-unneeded-section unstripped-binary-or-object)
+tags=(binary-has-unneeded-section unstripped-binary-or-object desktop-entry-lacks-icon-entry)
 [ "$hardened" = yes ] && tags+=(hardening-no-bindnow hardening-no-pie hardening-no-fortify-functions)
 for tag in "${tags[@]}"; do
     ! grep -q "$tag" <<<"$lintian_output" || fail "lintian notes $tag"

@@ -41,7 +41,9 @@ done
 grep -q 'xdg_toplevel@[0-9]*\.set_title("calc")' "$runtime/trace" || fail "no Wayland window titled calc"
 grep -q 'xdg_toplevel@[0-9]*\.configure(' "$runtime/trace" || fail "the compositor never configured the window"
 kill -0 "$program_pid" || fail "the program ended by itself"
-echo "ok: a Wayland client with a toplevel titled \"calc\""
+grep -q 'xdg_toplevel@[0-9]*\.set_app_id("org.example.CardioRiskCalc")' "$runtime/trace" ||
+    fail "the app id is not the desktop entry's"
+echo "ok: a Wayland client with a toplevel titled \"calc\", app id org.example.CardioRiskCalc"
 
 kill -TERM "$program_pid"
 timeout 10 tail --pid="$program_pid" -f /dev/null || fail "the program did not end when asked"

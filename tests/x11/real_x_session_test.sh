@@ -14,6 +14,13 @@ program_pid=$!
 window=$(find_calculator_window)
 [ -n "$window" ] || { echo "FAIL: the window did not appear"; exit 1; }
 
+# Shells match the window to its desktop entry by its class; the window
+# sets no icon of its own, so they show the entry's.
+wm_class=$(xprop -id "$window" WM_CLASS)
+echo "$wm_class"
+[[ "$wm_class" == *'"org.example.CardioRiskCalc"' ]] || { echo "FAIL: window class"; exit 1; }
+[[ "$(xprop -id "$window" _NET_WM_ICON)" == *"not found"* ]] || { echo "FAIL: the window sets an icon"; exit 1; }
+
 verdict_area=200x30+20+340
 [ "$(red_pixels "$window" "$verdict_area")" -eq 0 ] || { echo "FAIL: red before any calculation"; exit 1; }
 
