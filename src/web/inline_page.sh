@@ -1,12 +1,21 @@
 #!/bin/sh
-# Writes the one-file page: the filled template with its style, its script
-# and the WebAssembly module (base64) put in place of @STYLE@, @SCRIPT@ and
-# @MODULE@, and a Content-Security-Policy in place of @CSP@ that lets the
-# page load nothing and run only this style, this script (both by their
-# SHA-256) and the module.
-# Usage: inline_page.sh PAGE STYLE SCRIPT MODULE OUTPUT
+# Writes the page: the filled template with its style, its script and the
+# WebAssembly module (base64) put in place of @STYLE@, @SCRIPT@ and
+# @MODULE@, the head's links in place of @HEAD@, and a
+# Content-Security-Policy in place of @CSP@ that runs only this style, this
+# script (both by their SHA-256) and the module.
+#   inline_page.sh file PAGE STYLE SCRIPT MODULE FAVICON_PNG OUTPUT
+#     the one-file page: loads nothing, its icon inside it
+#   inline_page.sh site PAGE STYLE SCRIPT MODULE OUTPUT
+#     the hosted page: also its manifest, icons and service worker, from
+#     its own folder only
 set -eu
-page=$1 style=$2 script=$3 module=$4 output=$5
+variant=$1 page=$2 style=$3 script=$4 module=$5
+case $variant in
+    file) favicon=$6 output=$7 ;;
+    site) output=$6 ;;
+    *) echo "inline_page.sh: unknown variant $variant" >&2; exit 2 ;;
+esac
 work=$output.parts
 rm -rf "$work" && mkdir -p "$work"
 
@@ -16,15 +25,29 @@ awk -v module_file="$work/module.base64" '
     { if (index($0, "@MODULE@")) sub(/@MODULE@/, module); print }
 ' "$script" > "$work/script.js"
 
+if [ "$variant" = file ]; then
+    printf '<link rel="icon" type="image/png" href="data:image/png;base64,%s">\n' \
+        "$(base64 -w 0 "$favicon")" > "$work/head.html"
+    sources="img-src data:"
+else
+    cat > "$work/head.html" <<'LINKS'
+<meta name="theme-color" content="#efefef">
+<link rel="manifest" href="manifest.webmanifest">
+<link rel="icon" type="image/svg+xml" href="icon.svg">
+<link rel="apple-touch-icon" href="icon-192.png">
+LINKS
+    sources="img-src 'self'; manifest-src 'self'; worker-src 'self'"
+fi
+
 # The hash covers the element's whole text: the template puts a line feed
 # after the start tag.
 csp_hash() {
     { printf '\n'; awk '{ print }' "$1"; } | sha256sum | cut -c1-64 | tr a-f A-F | basenc --base16 -d | base64 -w 0
 }
 csp="default-src 'none'; script-src 'sha256-$(csp_hash "$work/script.js")' 'wasm-unsafe-eval'"
-csp="$csp; style-src 'sha256-$(csp_hash "$style")'; base-uri 'none'; form-action 'none'"
+csp="$csp; style-src 'sha256-$(csp_hash "$style")'; $sources; base-uri 'none'; form-action 'none'"
 
-awk -v style="$style" -v script="$work/script.js" -v csp="$csp" '
+awk -v style="$style" -v script="$work/script.js" -v head="$work/head.html" -v csp="$csp" '
     function copy(file,    line) {
         while ((getline line < file) > 0)
             print line
@@ -32,6 +55,7 @@ awk -v style="$style" -v script="$work/script.js" -v csp="$csp" '
     }
     $0 == "@STYLE@" { copy(style); next }
     $0 == "@SCRIPT@" { copy(script); next }
+    $0 == "@HEAD@" { copy(head); next }
     { if (index($0, "@CSP@")) sub(/@CSP@/, csp); print }
 ' "$page" > "$work/page.html"
 chmod 644 "$work/page.html"  # whatever the builder's umask

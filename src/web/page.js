@@ -84,6 +84,11 @@
             tell();
     }
 
+    // The hosted copy names its manifest and keeps itself for offline use
+    // with a service worker; the one-file copy has neither and does not try.
+    if (document.querySelector('link[rel=manifest]') && 'serviceWorker' in navigator && window.isSecureContext)
+        navigator.serviceWorker.register('sw.js').catch(() => {});
+
     try {
         WebAssembly.instantiate(decodeBase64(moduleBase64), {})
             .then(result => ready(result.instance.exports), unavailable);

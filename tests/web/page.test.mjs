@@ -311,7 +311,9 @@ const CASES = [
             const policy = await s.run(
                 "return document.querySelector('meta[http-equiv=Content-Security-Policy]').content");
             assert.match(policy, /^default-src 'none'; /);
-            assert.doesNotMatch(policy, /'unsafe-inline'|'unsafe-eval'|\*|https?:|data:/);
+            assert.doesNotMatch(policy, /'unsafe-inline'|'unsafe-eval'|\*|https?:|'self'/);
+            // Its icon is inside it.
+            assert.deepEqual(policy.match(/[a-z-]+ data:/g), ['img-src data:']);
             assert.match(policy, /script-src 'sha256-[A-Za-z0-9+/]{43}=' 'wasm-unsafe-eval'/);
             assert.match(policy, /style-src 'sha256-[A-Za-z0-9+/]{43}='/);
             if (s.engine !== 'webkit') {
@@ -359,14 +361,17 @@ const CASES = [
                     assert.equal((await lines(s))[2], 'RISK');
                     // The engine's own log where it keeps one (Firefox's has
                     // no file: requests); the page's Resource Timing too.
+                    // Its icon is a data: URL inside it.
+                    const icon = await s.run("return document.querySelector('link[rel=icon]').href");
                     if (s.requests && (where === url || s.engine === 'chromium'))
-                        assert.deepEqual(s.requests, [where === url ? url : pathToFileURL(PAGE).href]);
+                        assert.deepEqual(s.requests.filter(request => request !== icon),
+                            [where === url ? url : pathToFileURL(PAGE).href]);
                     assert.deepEqual(await s.run("return performance.getEntriesByType('resource').map(e => e.name)"), []);
                 }
             } finally {
                 server.close();
             }
-            assert.deepEqual(served.filter(p => p !== '/favicon.ico'), ['/cardio-risk-calc.html']);
+            assert.deepEqual(served, ['/cardio-risk-calc.html']);
         },
     },
     {
