@@ -24,7 +24,7 @@ BUILD_PACKAGES := cmake g++ make pkg-config dpkg-dev librsvg2-bin libicu-dev qt6
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 # The browser edition: clang 19 for wasm32-wasi with its C and C++ libraries.
 WEB_PACKAGES := clang-19 lld-19 libc++-19-dev-wasm32 libc++abi-19-dev-wasm32 \
-                libclang-rt-19-dev-wasm32 wasi-libc
+                libclang-rt-19-dev-wasm32 wasi-libc librsvg2-bin
 # Its tests: Debian's Chromium, Firefox ESR and WebKitGTK (MiniBrowser with
 # its WebDriver), driven from Node (puppeteer-core, selenium-webdriver and
 # axe-core from npm, pinned in package-lock.json); Node also runs the core's
@@ -82,12 +82,13 @@ build:
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # The calculator as one offline HTML file, $(WEB_DIR)/cardio-risk-calc.html,
-# and $(WEB_DIR)/SHA256SUMS.
+# the folder to host on a web server, $(WEB_DIR)/site/, and
+# $(WEB_DIR)/SHA256SUMS.
 web:
 	scripts/ensure-packages.sh $(BUILD_PACKAGES) $(WEB_PACKAGES)
 	cmake -S . -B $(WEB_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(WEB_DIR) -j $(JOBS)
-	@echo "The page: $(WEB_DIR)/cardio-risk-calc.html"
+	@echo "The page: $(WEB_DIR)/cardio-risk-calc.html; the site to host: $(WEB_DIR)/site/"
 
 # The WebAssembly core against the native one, then the page in the three
 # engines, in a private X server for WebKit's window.
@@ -95,6 +96,7 @@ web-test: test-packages node_modules build web
 	tests/parity/parity_test.sh $(BUILD_DIR)/tests/parity/risk_answers \
 	    $(WEB_DIR)/tests/parity/risk_answers.wasm fuzz/corpus
 	$(XVFB_RUN) node tests/web/page.test.mjs $(WEB_DIR)/cardio-risk-calc.html
+	$(XVFB_RUN) node tests/web/site.test.mjs $(WEB_DIR)/site
 
 XVFB_RUN := xvfb-run -a -s "-screen 0 1920x1200x24 -nolisten tcp"
 

@@ -129,6 +129,10 @@ class PuppeteerSession {
         await this.page.goto(file.includes('://') ? file : pathToFileURL(file).href, {waitUntil: 'load'});
     }
 
+    async reload() {
+        await this.page.reload({waitUntil: 'load'});
+    }
+
     // `body` is a function body: its arguments are `arguments[k]`, and
     // what it returns (or a promise's value) comes back.
     async run(body, ...args) {
@@ -254,6 +258,10 @@ class SeleniumWebKitSession {
 
     async run(body, ...args) {
         return this.driver.executeScript(body, ...args);
+    }
+
+    async reload() {
+        await this.driver.navigate().refresh();
     }
 
     async click(id) {

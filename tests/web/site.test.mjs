@@ -1,0 +1,160 @@
+// The hosted site (build-web/site) served from a sub-path of a throwaway
+// server on 127.0.0.1, in each engine: it is installable, its worker takes
+// control, it loads and calculates with the server gone, and a new build
+// deployed to the same folder shows within two reloads.
+// Usage: node site.test.mjs SITE_DIR [ENGINE...]   (webkit needs DISPLAY)
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import {after, before, describe, test} from 'node:test';
+import {fileURLToPath} from 'node:url';
+
+import {ENGINES, launch, openPage, waitFor} from './engines.mjs';
+
+const SITE = path.resolve(process.argv[2]);
+const engines = process.argv.length > 3 ? process.argv.slice(3) : ENGINES;
+const SOURCE = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../src/web');
+const SUB_PATH = '/clinic/tools/cardio-risk-calc/';
+const TYPES = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.png': 'image/png',
+    '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json'};
+const RISK = ['Z: 0.35329999999999995', 'P: 0.5874175909210541', 'RISK'];
+
+// A static server of one folder under SUB_PATH, which can be stopped and
+// started again on the same port.
+class SiteServer {
+    constructor(folder) {
+        this.folder = folder;
+    }
+
+    start(port = 0) {
+        this.server = http.createServer((request, response) => {
+            const url = new URL(request.url, 'http://localhost');
+            let name = url.pathname.startsWith(SUB_PATH) ? url.pathname.slice(SUB_PATH.length) : null;
+            if (name === '')
+                name = 'index.html';
+            try {
+                if (name === null || name.includes('..'))
+                    throw new Error('outside the site');
+                const body = readFileSync(path.join(this.folder, name));
+                response.writeHead(200, {'Content-Type': TYPES[path.extname(name)] || 'application/octet-stream'});
+                response.end(body);
+            } catch {
+                response.writeHead(404).end();
+            }
+        });
+        return new Promise(resolve => this.server.listen(port, '127.0.0.1', () => {
+            this.port = this.server.address().port;
+            resolve(`http://127.0.0.1:${this.port}${SUB_PATH}`);
+        }));
+    }
+
+    stop() {
+        this.server.closeAllConnections?.();
+        return new Promise(resolve => this.server.close(resolve));
+    }
+}
+
+// A changed build: another title in the page, and the worker written anew
+// from the changed files, as the build writes it.
+function deployChangedBuild(folder) {
+    const index = path.join(folder, 'index.html');
+    writeFileSync(index, readFileSync(index, 'utf8').replace('<title>calc</title>', '<title>calc, build 2</title>'));
+    execFileSync(path.join(SOURCE, 'write_worker.sh'), [path.join(SOURCE, 'service_worker.js'), folder]);
+}
+
+const lines = s => s.run(`return ['result_z', 'result_p', 'result_label']
+    .map(id => document.getElementById(id).textContent)`);
+
+async function calculateRisk(s) {
+    await s.run("document.getElementById('entry4').value = '1'");
+    await s.click('calculate');
+    assert.deepEqual(await lines(s), RISK);
+}
+
+const controlled = s => s.run('return navigator.serviceWorker.controller !== null');
+
+for (const engine of engines) {
+    describe(engine, () => {
+        let folder, server, url, s;
+        before(async () => {
+            folder = mkdtempSync(path.join(os.tmpdir(), 'cardio-risk-calc-site-'));
+            cpSync(SITE, folder, {recursive: true});
+            server = new SiteServer(folder);
+            url = await server.start();
+            s = await launch(engine, {width: 1400, height: 700});
+        });
+        after(async () => {
+            await s?.close();
+            await server?.stop().catch(() => {});
+            rmSync(folder, {recursive: true, force: true});
+        });
+
+        test('the manifest parses; Chromium finds the app installable', async t => {
+            await openPage(s, url);
+            if (engine === 'chromium') {
+                const cdp = await s.page.createCDPSession();
+                const manifest = await cdp.send('Page.getAppManifest');
+                assert.deepEqual(manifest.errors, []);
+                assert.match(manifest.url, /\/clinic\/tools\/cardio-risk-calc\/manifest\.webmanifest$/);
+                await waitFor(() => s.run('return navigator.serviceWorker.ready.then(() => true)'), 'the worker');
+                const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
+                assert.deepEqual(installabilityErrors, []);
+            } else {
+                t.diagnostic(`${engine} reports no installability; the manifest is read as the page reads it`);
+            }
+            // The page's policy lets it fetch nothing itself: the test reads
+            // what the page links to.
+            const manifestUrl = new URL(await s.run("return document.querySelector('link[rel=manifest]').href"));
+            const manifest = await (await fetch(manifestUrl)).json();
+            assert.equal(manifest.display, 'standalone');
+            assert.equal(new URL(manifest.start_url, url).href, url);
+            assert.equal(new URL(manifest.scope, url).href, url);
+            assert.deepEqual(manifest.icons.map(i => [i.sizes, i.purpose]),
+                [['192x192', 'any'], ['512x512', 'any'], ['512x512', 'maskable'], ['any', 'any']]);
+            for (const icon of manifest.icons)
+                assert.equal((await fetch(new URL(icon.src, manifestUrl))).status, 200, icon.src);
+        });
+
+        test('the worker controls the page after a reload', async () => {
+            await openPage(s, url);
+            await waitFor(() => s.run('return navigator.serviceWorker.ready.then(() => true)'), 'the worker');
+            await s.reload();
+            await waitFor(() => controlled(s), 'control by the worker');
+            assert.equal(await s.run('return navigator.serviceWorker.controller.scriptURL'), url + 'sw.js');
+        });
+
+        test('with the server gone, the page loads and calculates', async () => {
+            await server.stop();
+            try {
+                await s.reload();
+                await waitFor(() => s.run("return 'ready' in document.documentElement.dataset"), 'the module');
+                assert.equal(await s.run('return document.title'), 'calc');
+                await calculateRisk(s);
+            } finally {
+                await server.start(server.port);
+            }
+        });
+
+        test('a new build deployed to the folder shows within two reloads', async t => {
+            deployChangedBuild(folder);
+            const build = readFileSync(path.join(folder, 'sw.js'), 'utf8').match(/const BUILD = '(\w+)'/)[1];
+            const onlyTheNewCache = () => s.run(`return caches.keys().then(names =>
+                names.length === 1 && names[0].includes(' ' + arguments[0] + ' '))`, build);
+            let reloads = 0;
+            while (await s.run('return document.title') !== 'calc, build 2' && reloads < 2) {
+                await s.reload();
+                ++reloads;
+                // The new worker installs while the old one still serves this
+                // load; it has taken over when only its cache is left.
+                await waitFor(onlyTheNewCache, 'the new build\'s cache alone');
+            }
+            t.diagnostic(`new version after ${reloads} reload(s)`);
+            assert.equal(await s.run('return document.title'), 'calc, build 2');
+            await waitFor(() => s.run("return 'ready' in document.documentElement.dataset"), 'the module');
+            await calculateRisk(s);
+        });
+    });
+}
