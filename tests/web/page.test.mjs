@@ -73,6 +73,8 @@ async function pressCalculate(s) {
 // The element's pixels, cut from a picture of the whole viewport (WebKit's
 // pictures of single elements come out black under a dark theme).
 async function shotOf(s, id) {
+    // After the next frame has been drawn, so the picture shows the last change.
+    await s.run('return new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))');
     const [left, top, width, height, ratio] = await s.run(`const r = document.getElementById(arguments[0])
         .getBoundingClientRect(); return [r.left, r.top, r.width, r.height, devicePixelRatio];`, id);
     const page = decodePng(await s.pageScreenshot());
@@ -182,7 +184,8 @@ const CASES = [
             await pressCalculate(s);
             assert.deepEqual(await lines(s), MARKER_4);
             assert.equal(await verdictColour(s), 'rgb(255, 0, 0)');
-            assert.ok(countNear(await shotOf(s, 'result_label'), [255, 0, 0]) > 30);
+            await waitFor(async () => countNear(await shotOf(s, 'result_label'), [255, 0, 0]) > 30,
+                'red pixels in the verdict', 3000);
         },
     },
     {
