@@ -3,11 +3,10 @@
 // is inlined below as base64 and needs no imports. Pressing Calculate hands
 // it the four field texts and shows what it answers.
 //
-// This script runs in the page's head: it starts compiling the module in
-// the background while the browser reads the rest of the page, and it
-// listens for presses from the start. A press that comes before the module
-// is ready is answered as soon as it is, with the texts the fields held
-// when it was pressed.
+// This script runs in the page's head, so it listens for presses from the
+// start; the module is compiled as soon as the page has been read. A press
+// that comes before the module is ready is answered as soon as it is, with
+// the texts the fields held when it was pressed.
 (() => {
     const moduleBase64 = '@MODULE@';
     // The browser's own decoder where it has one; a loop elsewhere.
@@ -49,10 +48,14 @@
         if (update.pText !== null) resultP.textContent = update.pText;
         if (update.verdictText !== null) resultLabel.textContent = update.verdictText;
         if (update.verdictColour !== null) resultLabel.style.color = update.verdictColour;
+        // Measured at the next frame, when the browser lays the page out
+        // anyway, rather than forcing a layout inside the press.
         const shown = resultLabel.textContent ? resultLabel : resultZ;
-        const box = shown.getBoundingClientRect();
-        if (box.top < 0 || box.bottom > window.innerHeight)
-            shown.scrollIntoView({block: 'nearest'});
+        requestAnimationFrame(() => {
+            const box = shown.getBoundingClientRect();
+            if (box.top < 0 || box.bottom > window.innerHeight)
+                shown.scrollIntoView({block: 'nearest'});
+        });
     }
 
     let core = null;
@@ -89,10 +92,23 @@
     if (document.querySelector('link[rel=manifest]') && 'serviceWorker' in navigator && window.isSecureContext)
         navigator.serviceWorker.register('sw.js').catch(() => {});
 
-    try {
-        WebAssembly.instantiate(decodeBase64(moduleBase64), {})
-            .then(result => ready(result.instance.exports), unavailable);
-    } catch {
-        unavailable();
+    // The module is small: compiled on the spot once the page is read, it is
+    // ready sooner than when compiled in the background, whose answer waits
+    // for another turn of the browser. A browser that will not compile it
+    // here compiles it in the background.
+    function start() {
+        if (typeof WebAssembly !== 'object')
+            return unavailable();
+        try {
+            const module = new WebAssembly.Module(decodeBase64(moduleBase64));
+            ready(new WebAssembly.Instance(module, {}).exports);
+        } catch {
+            WebAssembly.instantiate(decodeBase64(moduleBase64), {})
+                .then(result => ready(result.instance.exports), unavailable);
+        }
     }
+    if (document.readyState === 'loading')
+        document.addEventListener('DOMContentLoaded', start);
+    else
+        start();
 })();

@@ -272,14 +272,17 @@ const CASES = [
         },
         fresh: true,
     },
-    {
-        name: 'a press before the module is ready is answered when it is, with the texts it was made with',
+    ...[
+        ['', 'compiled as the page is read'],
+        [`WebAssembly.Module = function () { throw new RangeError('too large for this thread'); };`,
+            'compiled in the background where a browser will not compile it at once'],
+    ].map(([refuseAtOnce, how]) => ({
+        name: `a press before the module is ready is answered when it is, with its texts (${how})`,
         needs: ['beforeLoad'],
         async run(s) {
-            await s.beforeEachLoad(`
-                const instantiate = WebAssembly.instantiate;
-                WebAssembly.instantiate = (...args) =>
-                    new Promise(resolve => setTimeout(resolve, 300)).then(() => instantiate(...args));
+            // Pressed as soon as the page has been read, before the page's
+            // own script has compiled the module; the field changes after.
+            await s.beforeEachLoad(`${refuseAtOnce}
                 document.addEventListener('DOMContentLoaded', () => {
                     document.getElementById('entry4').value = '1';
                     document.getElementById('calculate').click();
@@ -291,7 +294,7 @@ const CASES = [
             assert.deepEqual(await lines(s), MARKER_4);
         },
         fresh: true,
-    },
+    })),
     {
         name: 'a dark colour scheme keeps the page light and readable',
         session: {dark: true},
@@ -436,7 +439,7 @@ const CASES = [
             assert.deepEqual(await lines(s), MARKER_4);
             const inView = () => s.run(`const r = document.getElementById('result_label').getBoundingClientRect();
                 return r.top >= 0 && r.bottom <= window.innerHeight + 0.5;`);
-            assert.equal(await inView(), true);
+            await waitFor(inView, 'the verdict in view');
             // From the keyboard: the column scrolled back to the top, the
             // button focused without scrolling, Space, and the verdict shows
             // while the button keeps the focus.
