@@ -15,15 +15,20 @@ async function afterRisk(session) {
     await openPage(session, page);
     await session.run("document.getElementById('entry4').value = '1'");
     await session.click('calculate');
-    // No focus ring and no selection in the picture.
+    if (await session.run("return document.getElementById('result_label').textContent") !== 'RISK')
+        throw new Error(`${session.engine}: no RISK to show`);
+    // No focus ring and no selection in the picture, and the last change drawn.
     await session.run('document.activeElement.blur(); getSelection().removeAllRanges()');
+    await session.run('return new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))');
 }
 
 async function pictures(engine, desktopFile, phoneFile) {
-    const session = await launch(engine, {width: 1400, height: 700});
+    // The viewport is the window's area; WebKit's pictures of one element
+    // can come out black, so the whole viewport is taken.
+    const session = await launch(engine, {width: 1300, height: 400});
     try {
         await afterRisk(session);
-        writeFileSync(desktopFile, await session.screenshot('window'));
+        writeFileSync(desktopFile, await session.pageScreenshot());
         await session.setViewport({width: 390, height: 844, scale: 2, mobile: true});
         await afterRisk(session);
         writeFileSync(phoneFile, await session.pageScreenshot());
