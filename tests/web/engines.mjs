@@ -27,7 +27,7 @@ const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 // in that engine with this reason.
 export const LIMITS = {
     webkit: {
-        requestLog: 'WebKitWebDriver has no request log; the page\'s Resource Timing entries stand in',
+        requestLog: 'WebKitWebDriver has no request log and no console log; the page\'s Resource Timing entries stand in',
         narrowWindow: 'MiniBrowser\'s window is at least 447 px wide: narrower viewports are a frame of that size',
         beforeLoad: 'WebKitWebDriver cannot run a script before the page\'s own',
         longText: 'WebKit\'s text fields hold at most 524 288 characters',
@@ -89,6 +89,10 @@ class PuppeteerSession {
         const requests = [];
         page.on('request', request => requests.push(request.url()));
         const session = new PuppeteerSession(engine, browser, page, requests, profile);
+        // What the page writes to the console as errors, and what it throws.
+        session.errors = [];
+        page.on('console', message => message.type() === 'error' && session.errors.push(message.text()));
+        page.on('pageerror', error => session.errors.push(String(error)));
         await session.setViewport(options);
         if (options.dark && engine === 'chromium')
             await session.emulateColourScheme('dark');
@@ -126,6 +130,7 @@ class PuppeteerSession {
     // A file, or a URL.
     async open(file) {
         this.requests.length = 0;
+        this.errors.length = 0;
         await this.page.goto(file.includes('://') ? file : pathToFileURL(file).href, {waitUntil: 'load'});
     }
 

@@ -345,7 +345,7 @@ const CASES = [
         fresh: true,
     },
     {
-        name: 'nothing is fetched but the page itself, from disk or from a server',
+        name: 'nothing is fetched but the page itself, from disk or from a server, and nothing fails',
         notes: ['requestLog'],
         async run(s) {
             const served = [];
@@ -373,6 +373,10 @@ const CASES = [
                         assert.deepEqual(s.requests.filter(request => request !== icon),
                             [where === url ? url : pathToFileURL(PAGE).href]);
                     assert.deepEqual(await s.run("return performance.getEntriesByType('resource').map(e => e.name)"), []);
+                    // Nothing goes wrong quietly either: the one-file page
+                    // does not even try to register a worker.
+                    if (s.errors)
+                        assert.deepEqual(s.errors, []);
                 }
             } finally {
                 server.close();
