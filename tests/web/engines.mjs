@@ -110,12 +110,10 @@ class PuppeteerSession {
         this.preloads.push((await this.page.evaluateOnNewDocument(source)).identifier);
     }
 
-    // Back to a plain desktop browser: no scripts before load, no emulation.
+    // Back to a plain desktop browser: no scripts before load.
     async reset(viewport) {
         for (const id of (this.preloads || []).splice(0))
             await this.page.removeScriptToEvaluateOnNewDocument(id);
-        if (this.emulating)
-            await this.emulateColourScheme(null);
         await this.setViewport(viewport);
     }
 
@@ -161,18 +159,12 @@ class PuppeteerSession {
         await this.page.keyboard.type(text);
     }
 
-    async screenshot(id) {
-        const element = await this.page.$('#' + id);
-        return Buffer.from(await element.screenshot());
-    }
-
     async pageScreenshot() {
         return Buffer.from(await this.page.screenshot());
     }
 
     async emulateColourScheme(scheme) {
-        this.emulating = Boolean(scheme);
-        await this.page.emulateMediaFeatures(scheme ? [{name: 'prefers-color-scheme', value: scheme}] : []);
+        await this.page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: scheme}]);
     }
 
     async close() {
@@ -285,10 +277,6 @@ class SeleniumWebKitSession {
         await this.driver.actions().sendKeys(text).perform();
     }
 
-    async screenshot(id) {
-        return Buffer.from(await this.driver.findElement(By.id(id)).takeScreenshot(), 'base64');
-    }
-
     async pageScreenshot() {
         return Buffer.from(await this.driver.takeScreenshot(), 'base64');
     }
@@ -305,8 +293,9 @@ class SeleniumWebKitSession {
 }
 
 // Starts an engine with a viewport of the given CSS size. Options: width,
-// height, scale (device pixels per CSS pixel) and mobile (phone emulation,
-// Chromium only), firefoxPrefs.
+// height, scale (device pixels per CSS pixel), mobile (phone emulation,
+// Chromium only) and dark (a dark colour scheme: emulated in Chromium,
+// Firefox's content preference, MiniBrowser's dark mode).
 export async function launch(engine, options = {}) {
     if (engine === 'webkit')
         return SeleniumWebKitSession.launch(options);
