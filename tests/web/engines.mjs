@@ -59,11 +59,17 @@ function freePort() {
     });
 }
 
+// Asks `condition` until it gives a true value; one answer that never
+// comes counts against the same time limit.
 async function waitFor(condition, what, timeoutMs = 15000) {
     const end = Date.now() + timeoutMs;
+    const late = Symbol('late');
     for (;;) {
-        const value = await condition();
-        if (value)
+        let timer;
+        const value = await Promise.race([condition(),
+            new Promise(resolve => { timer = setTimeout(resolve, Math.max(0, end - Date.now()), late); })]);
+        clearTimeout(timer);
+        if (value && value !== late)
             return value;
         if (Date.now() > end)
             throw new Error(`timed out waiting for ${what}`);
@@ -132,8 +138,16 @@ class PuppeteerSession {
         await this.page.goto(file.includes('://') ? file : pathToFileURL(file).href, {waitUntil: 'load'});
     }
 
+    // Reloads as the user does, and waits for the new document's load by
+    // asking it, not for the driver's load event: Firefox's driver does not
+    // always report the load of a page a service worker answered.
     async reload() {
-        await this.page.reload({waitUntil: 'load'});
+        await this.page.evaluate(() => {
+            window.beforeReload = true;
+            setTimeout(() => location.reload(), 0);
+        });
+        await waitFor(() => this.page.evaluate(() => !window.beforeReload && document.readyState === 'complete')
+            .catch(() => false), 'the reloaded page', 30000);
     }
 
     // `body` is a function body: its arguments are `arguments[k]`, and
