@@ -77,14 +77,9 @@
         document.documentElement.dataset.ready = '';
     }
 
+    // Runs once the page has been read, so the line is there to tell it.
     function unavailable() {
-        const tell = () => {
-            byId('result_z').textContent = 'This browser cannot run the calculator: WebAssembly is turned off.';
-        };
-        if (document.readyState === 'loading')
-            document.addEventListener('DOMContentLoaded', tell);
-        else
-            tell();
+        byId('result_z').textContent = 'This browser cannot run the calculator: WebAssembly is turned off.';
     }
 
     // The hosted copy names its manifest and keeps itself for offline use
@@ -99,13 +94,15 @@
     function start() {
         if (typeof WebAssembly !== 'object')
             return unavailable();
+        const bytes = decodeBase64(moduleBase64);
+        let instance;
         try {
-            const module = new WebAssembly.Module(decodeBase64(moduleBase64));
-            ready(new WebAssembly.Instance(module, {}).exports);
+            instance = new WebAssembly.Instance(new WebAssembly.Module(bytes), {});
         } catch {
-            WebAssembly.instantiate(decodeBase64(moduleBase64), {})
-                .then(result => ready(result.instance.exports), unavailable);
+            WebAssembly.instantiate(bytes, {}).then(result => ready(result.instance.exports), unavailable);
+            return;
         }
+        ready(instance.exports);
     }
     if (document.readyState === 'loading')
         document.addEventListener('DOMContentLoaded', start);
