@@ -82,7 +82,7 @@ Page window_page()
         page.text_element("label", "caption" + std::to_string(i + 1), x_labels[static_cast<std::size_t>(i)],
                           caption_point_size, caption_position(i), "caption ",
                           " for=\"" + field + "\"");
-        page.markup << "<input id=\"" << field << "\" class=\"field " << font_class(field_point_size)
+        page.markup << "<input id=\"" << field << "\" class=\"" << font_class(field_point_size)
                     << "\" value=\"" << escaped(initial_field_text)
                     << "\" inputmode=\"numeric\" autocomplete=\"off\" spellcheck=\"false\">\n";
         page.elements.push_back({field, field_position(i), field_point_size});
