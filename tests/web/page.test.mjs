@@ -13,7 +13,7 @@ import {after, before, describe, test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
 import {ENGINES, LIMITS, launch, openPage, waitFor} from './engines.mjs';
-import {countNear, crop, decodePng, textContrast} from './pixels.mjs';
+import {countNear, crop, decodePng, textContrast} from '../pixels.mjs';
 
 const PAGE = path.resolve(process.argv[2]);
 const engines = process.argv.length > 3 ? process.argv.slice(3) : ENGINES;

@@ -21,7 +21,7 @@ CONF
 
 contrast() {  # contrast SHOT X Y WIDTH HEIGHT: of the text in that rectangle
     convert "$1" -crop "$4x$5+$2+$3" +repage png24:"$work/crop.png"
-    python3 "$here/../pixels.py" contrast "$work/crop.png" 0 0 "$4" "$5"
+    node "$here/../pixels.mjs" contrast "$work/crop.png" 0 0 "$4" "$5"
 }
 
 failures=0

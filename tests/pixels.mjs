@@ -1,6 +1,11 @@
 // Pixels of a PNG screenshot (8-bit RGB or RGBA, not interlaced) and the
-// WCAG 2 contrast of the text in them, with nothing but Node's zlib: the
-// same measures as tests/pixels.py, for the page's tests.
+// WCAG 2 contrast of the text in them, with nothing but Node: for the
+// page's tests, and as a command for the window's:
+//   node pixels.mjs contrast SHOT.png X Y WIDTH HEIGHT
+// prints the contrast of the text inside that rectangle against its
+// background.
+import {readFileSync} from 'node:fs';
+import {fileURLToPath} from 'node:url';
 import {inflateSync} from 'node:zlib';
 
 function luminance([r, g, b]) {
@@ -79,4 +84,14 @@ export function crop(image, {x, y, width, height}) {
     for (let row = y; row < y + height; ++row)
         pixels.push(...image.pixels.slice(row * image.width + x, row * image.width + x + width));
     return {width, height, pixels};
+}
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+    const [command, file, ...box] = process.argv.slice(2);
+    const [x, y, width, height] = box.map(Number);
+    if (command !== 'contrast' || box.length !== 4 || box.some(n => !Number.isInteger(Number(n)))) {
+        console.error('usage: pixels.mjs contrast SHOT.png X Y WIDTH HEIGHT');
+        process.exit(2);
+    }
+    console.log(textContrast(crop(decodePng(readFileSync(file)), {x, y, width, height})).toFixed(2));
 }
