@@ -316,10 +316,21 @@ export async function launch(engine, options = {}) {
     return PuppeteerSession.launch(engine, options);
 }
 
-// Opens the page file and waits until its module is ready for input.
+// Waits until the page's module is ready for input.
+export async function waitForModule(session) {
+    await waitFor(() => session.run("return 'ready' in document.documentElement.dataset"), 'the module');
+}
+
+// Opens the page (a file or a URL) and waits until it is ready for input.
 export async function openPage(session, file) {
     await session.open(file);
-    await waitFor(() => session.run("return 'ready' in document.documentElement.dataset"), 'the module');
+    await waitForModule(session);
+}
+
+// The texts of the three result lines.
+export function resultLines(session) {
+    return session.run(`return ['result_z', 'result_p', 'result_label']
+        .map(id => document.getElementById(id).textContent)`);
 }
 
 export {waitFor};

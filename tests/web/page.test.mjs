@@ -7,12 +7,12 @@
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
-import http from 'node:http';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {ENGINES, LIMITS, launch, openPage, waitFor} from './engines.mjs';
+import {ENGINES, LIMITS, launch, openPage, resultLines, waitFor} from './engines.mjs';
+import {StaticServer} from './static_server.mjs';
 import {countNear, crop, decodePng, textContrast} from '../pixels.mjs';
 
 const PAGE = path.resolve(process.argv[2]);
@@ -44,8 +44,6 @@ const SMALL_SCREENS = [
 ];
 
 // What the user does and sees, in any engine.
-const lines = s => s.run(`return ['result_z', 'result_p', 'result_label']
-    .map(id => document.getElementById(id).textContent)`);
 const verdictColour = s => s.run("return getComputedStyle(document.getElementById('result_label')).color");
 const focusedId = s => s.run('return document.activeElement.id');
 const valueOf = (s, id) => s.run('return document.getElementById(arguments[0]).value', id);
@@ -153,7 +151,7 @@ const CASES = [
             }
             assert.equal(await s.run('return document.documentElement.lang'), 'en');
             assert.equal(await focusedId(s), '');
-            assert.deepEqual(await lines(s), ['', '', '']);
+            assert.deepEqual(await resultLines(s), ['', '', '']);
             // The heading is the page's one first-level heading, drawn as the window's label.
             assert.equal(await s.run("return getComputedStyle(document.querySelector('h1')).fontWeight"), '400');
             assert.equal(await s.run("return document.querySelectorAll('h1').length"), 1);
@@ -178,11 +176,11 @@ const CASES = [
         name: 'the reference rows of the window, red verdict on the pixels',
         async run(s) {
             await pressCalculate(s);
-            assert.deepEqual(await lines(s), START);
+            assert.deepEqual(await resultLines(s), START);
             assert.equal(await verdictColour(s), 'rgb(0, 0, 0)');
             await typeInto(s, 3, '1');
             await pressCalculate(s);
-            assert.deepEqual(await lines(s), MARKER_4);
+            assert.deepEqual(await resultLines(s), MARKER_4);
             assert.equal(await verdictColour(s), 'rgb(255, 0, 0)');
             await waitFor(async () => countNear(await shotOf(s, 'result_label'), [255, 0, 0]) > 30,
                 'red pixels in the verdict', 3000);
@@ -195,13 +193,13 @@ const CASES = [
             await pressCalculate(s);
             await typeInto(s, 1, '2');
             await pressCalculate(s);
-            assert.deepEqual(await lines(s), [ERROR, MARKER_4[1], 'RISK']);
+            assert.deepEqual(await resultLines(s), [ERROR, MARKER_4[1], 'RISK']);
             assert.equal(await verdictColour(s), 'rgb(255, 0, 0)');
             assert.equal(await valueOf(s, 'entry2'), '2');
             await openPage(s, PAGE);
             await typeInto(s, 0, '1.0');
             await pressCalculate(s);
-            assert.deepEqual(await lines(s), [ERROR, '', '']);
+            assert.deepEqual(await resultLines(s), [ERROR, '', '']);
         },
     },
     {
@@ -214,13 +212,13 @@ const CASES = [
             }
             assert.deepEqual(order, ['entry1', 'entry2', 'entry3', 'entry4', 'calculate']);
             await pressFocusedButton(s, t);
-            await waitFor(async () => (await lines(s))[0] === START[0], 'the answer');
+            await waitFor(async () => (await resultLines(s))[0] === START[0], 'the answer');
             await openPage(s, PAGE);
             await s.run('window.stillTheSamePage = true');
             await typeInto(s, 0, '1');
             await s.press('Enter');
             assert.equal(await s.run('return window.stillTheSamePage === true'), true);
-            assert.deepEqual(await lines(s), ['', '', '']);
+            assert.deepEqual(await resultLines(s), ['', '', '']);
             assert.equal(await valueOf(s, 'entry1'), '1');
         },
     },
@@ -234,10 +232,10 @@ const CASES = [
                 e.value = blanks + '1' + blanks; e.dispatchEvent(new Event('input'));`, side);
             assert.equal(await s.run("return document.getElementById('entry4').value.length"), 2 * side + 1);
             await pressCalculate(s);
-            assert.equal((await lines(s))[2], 'RISK');
+            assert.equal((await resultLines(s))[2], 'RISK');
             await s.run("const e = document.getElementById('entry4'); e.value += 'x'");
             await pressCalculate(s);
-            assert.equal((await lines(s))[0], ERROR);
+            assert.equal((await resultLines(s))[0], ERROR);
         },
     },
     {
@@ -268,7 +266,7 @@ const CASES = [
             await openPage(s, PAGE);
             assert.equal(await s.run('return Uint8Array.fromBase64 === undefined'), true);
             await pressCalculate(s);
-            assert.deepEqual(await lines(s), START);
+            assert.deepEqual(await resultLines(s), START);
         },
         fresh: true,
     },
@@ -291,7 +289,7 @@ const CASES = [
                 });`);
             await openPage(s, PAGE);
             assert.equal(await s.run('return window.pressedBeforeReady'), true);
-            assert.deepEqual(await lines(s), MARKER_4);
+            assert.deepEqual(await resultLines(s), MARKER_4);
         },
         fresh: true,
     })),
@@ -338,7 +336,7 @@ const CASES = [
             await pressCalculate(s);
             await typeInto(s, 2, 'x');
             await pressCalculate(s);
-            assert.deepEqual(await lines(s), [ERROR, MARKER_4[1], 'RISK']);
+            assert.deepEqual(await resultLines(s), [ERROR, MARKER_4[1], 'RISK']);
             assert.equal(await s.run("return getComputedStyle(document.getElementById('entry1')).left"), '40px');
             assert.deepEqual(await s.run('return window.violations'), []);
         },
@@ -348,23 +346,14 @@ const CASES = [
         name: 'nothing is fetched but the page itself, from disk or from a server, and nothing fails',
         notes: ['requestLog'],
         async run(s) {
-            const served = [];
-            const server = http.createServer((request, response) => {
-                served.push(request.url);
-                if (request.url !== '/cardio-risk-calc.html') {
-                    response.writeHead(404).end();
-                    return;
-                }
-                response.writeHead(200, {'Content-Type': 'text/html; charset=utf-8'}).end(readFileSync(PAGE));
-            });
-            await new Promise(resolve => server.listen(0, '127.0.0.1', resolve));
-            const url = `http://127.0.0.1:${server.address().port}/cardio-risk-calc.html`;
+            const server = new StaticServer(path.dirname(PAGE));
+            const url = await server.start() + path.basename(PAGE);
             try {
                 for (const where of [PAGE, url]) {
                     await openPage(s, where);
                     await typeInto(s, 3, '1');
                     await pressCalculate(s);
-                    assert.equal((await lines(s))[2], 'RISK');
+                    assert.equal((await resultLines(s))[2], 'RISK');
                     // The engine's own log where it keeps one (Firefox's has
                     // no file: requests); the page's Resource Timing too.
                     // Its icon is a data: URL inside it.
@@ -379,9 +368,9 @@ const CASES = [
                         assert.deepEqual(s.errors, []);
                 }
             } finally {
-                server.close();
+                await server.stop();
             }
-            assert.deepEqual(served, ['/cardio-risk-calc.html']);
+            assert.deepEqual(server.served, ['/' + path.basename(PAGE)]);
         },
     },
     {
@@ -440,7 +429,7 @@ const CASES = [
             await s.run("document.getElementById('entry4').select()");
             await s.type('1');
             await s.tap('calculate');
-            assert.deepEqual(await lines(s), MARKER_4);
+            assert.deepEqual(await resultLines(s), MARKER_4);
             const inView = () => s.run(`const r = document.getElementById('result_label').getBoundingClientRect();
                 return r.top >= 0 && r.bottom <= window.innerHeight + 0.5;`);
             await waitFor(inView, 'the verdict in view');

@@ -6,56 +6,19 @@
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
 import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
-import {ENGINES, launch, openPage, waitFor} from './engines.mjs';
+import {ENGINES, launch, openPage, resultLines, waitFor, waitForModule} from './engines.mjs';
+import {StaticServer} from './static_server.mjs';
 
 const SITE = path.resolve(process.argv[2]);
 const engines = process.argv.length > 3 ? process.argv.slice(3) : ENGINES;
 const SOURCE = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../src/web');
 const SUB_PATH = '/clinic/tools/cardio-risk-calc/';
-const TYPES = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.png': 'image/png',
-    '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json'};
 const RISK = ['Z: 0.35329999999999995', 'P: 0.5874175909210541', 'RISK'];
-
-// A static server of one folder under SUB_PATH, which can be stopped and
-// started again on the same port.
-class SiteServer {
-    constructor(folder) {
-        this.folder = folder;
-    }
-
-    start(port = 0) {
-        this.server = http.createServer((request, response) => {
-            const url = new URL(request.url, 'http://localhost');
-            let name = url.pathname.startsWith(SUB_PATH) ? url.pathname.slice(SUB_PATH.length) : null;
-            if (name === '')
-                name = 'index.html';
-            try {
-                if (name === null || name.includes('..'))
-                    throw new Error('outside the site');
-                const body = readFileSync(path.join(this.folder, name));
-                response.writeHead(200, {'Content-Type': TYPES[path.extname(name)] || 'application/octet-stream'});
-                response.end(body);
-            } catch {
-                response.writeHead(404).end();
-            }
-        });
-        return new Promise(resolve => this.server.listen(port, '127.0.0.1', () => {
-            this.port = this.server.address().port;
-            resolve(`http://127.0.0.1:${this.port}${SUB_PATH}`);
-        }));
-    }
-
-    stop() {
-        this.server.closeAllConnections?.();
-        return new Promise(resolve => this.server.close(resolve));
-    }
-}
 
 // A changed build: another title in the page, and the worker written anew
 // from the changed files, as the build writes it.
@@ -65,13 +28,10 @@ function deployChangedBuild(folder) {
     execFileSync(path.join(SOURCE, 'write_worker.sh'), [path.join(SOURCE, 'service_worker.js'), folder]);
 }
 
-const lines = s => s.run(`return ['result_z', 'result_p', 'result_label']
-    .map(id => document.getElementById(id).textContent)`);
-
 async function calculateRisk(s) {
     await s.run("document.getElementById('entry4').value = '1'");
     await s.click('calculate');
-    assert.deepEqual(await lines(s), RISK);
+    assert.deepEqual(await resultLines(s), RISK);
 }
 
 const controlled = s => s.run('return navigator.serviceWorker.controller !== null');
@@ -82,7 +42,7 @@ for (const engine of engines) {
         before(async () => {
             folder = mkdtempSync(path.join(os.tmpdir(), 'cardio-risk-calc-site-'));
             cpSync(SITE, folder, {recursive: true});
-            server = new SiteServer(folder);
+            server = new StaticServer(folder, SUB_PATH);
             url = await server.start();
             s = await launch(engine, {width: 1400, height: 700});
         });
@@ -130,7 +90,7 @@ for (const engine of engines) {
             await server.stop();
             try {
                 await s.reload();
-                await waitFor(() => s.run("return 'ready' in document.documentElement.dataset"), 'the module');
+                await waitForModule(s);
                 assert.equal(await s.run('return document.title'), 'calc');
                 await calculateRisk(s);
             } finally {
@@ -153,7 +113,7 @@ for (const engine of engines) {
             }
             t.diagnostic(`new version after ${reloads} reload(s)`);
             assert.equal(await s.run('return document.title'), 'calc, build 2');
-            await waitFor(() => s.run("return 'ready' in document.documentElement.dataset"), 'the module');
+            await waitForModule(s);
             await calculateRisk(s);
         });
     });

@@ -1,0 +1,45 @@
+// A throwaway static server on 127.0.0.1: the files of one folder under
+// one path prefix, a log of every request it gets, and stop and start again
+// on the same port (a server that goes away and comes back).
+import {readFileSync} from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+
+const TYPES = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.png': 'image/png',
+    '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json'};
+
+export class StaticServer {
+    // `prefix` begins and ends with '/'; the folder's index.html answers it.
+    constructor(folder, prefix = '/') {
+        Object.assign(this, {folder, prefix, served: []});
+    }
+
+    // Resolves to the URL of the prefix.
+    start(port = 0) {
+        this.server = http.createServer((request, response) => {
+            this.served.push(request.url);
+            const {pathname} = new URL(request.url, 'http://localhost');
+            let name = pathname.startsWith(this.prefix) ? pathname.slice(this.prefix.length) : null;
+            if (name === '')
+                name = 'index.html';
+            try {
+                if (name === null || name.includes('..'))
+                    throw new Error('outside the folder');
+                const body = readFileSync(path.join(this.folder, name));
+                response.writeHead(200, {'Content-Type': TYPES[path.extname(name)] || 'application/octet-stream'});
+                response.end(body);
+            } catch {
+                response.writeHead(404).end();
+            }
+        });
+        return new Promise(resolve => this.server.listen(port, '127.0.0.1', () => {
+            this.port = this.server.address().port;
+            resolve(`http://127.0.0.1:${this.port}${this.prefix}`);
+        }));
+    }
+
+    stop() {
+        this.server.closeAllConnections?.();
+        return new Promise(resolve => this.server.close(resolve));
+    }
+}
