@@ -19,12 +19,12 @@ endif
 # qt6-wayland lets the program run as a native client in Wayland sessions.
 # dpkg-dev's dpkg-buildflags gives the hardening flags; librsvg2-bin renders
 # the icon's sizes.
-BUILD_PACKAGES := cmake g++ make pkg-config dpkg-dev librsvg2-bin libicu-dev qt6-base-dev qt6-qpa-plugins qt6-wayland \
-                  fonts-liberation2 libgtest-dev libbenchmark-dev
+BUILD_PACKAGES := cmake g++ make pkg-config dpkg-dev librsvg2-bin libicu-dev qt6-base-dev \
+                  qt6-qpa-plugins qt6-wayland fonts-liberation2 libgtest-dev libbenchmark-dev
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 # The browser edition: clang 19 for wasm32-wasi with its C and C++ libraries.
 WEB_PACKAGES := clang-19 lld-19 libc++-19-dev-wasm32 libc++abi-19-dev-wasm32 \
-                libclang-rt-19-dev-wasm32 wasi-libc librsvg2-bin
+                libclang-rt-19-dev-wasm32 wasi-libc
 # Its tests: Debian's Chromium, Firefox ESR and WebKitGTK (MiniBrowser with
 # its WebDriver), driven from Node (puppeteer-core, selenium-webdriver and
 # axe-core from npm, pinned in package-lock.json); Node also runs the core's

@@ -8,7 +8,7 @@ import {mkdtempSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:f
 import os from 'node:os';
 import path from 'node:path';
 
-import {ENGINES, launch, openPage, waitFor} from '../tests/web/engines.mjs';
+import {ENGINES, launch, longFieldBlanks, openPage, waitFor} from '../tests/web/engines.mjs';
 
 const page = path.resolve(process.argv[2]);
 const runs = Number(process.argv[3] || 25);
@@ -52,7 +52,7 @@ for (const engine of engines) {
             floors.push(await timeOf(session, floor, false));
         }
         await openPage(session, page);
-        const side = engine === 'webkit' ? 262_000 : 1_000_000;  // WebKit's fields hold 524 288 characters
+        const side = longFieldBlanks(engine);
         const presses = await session.run(`
             const entry = document.getElementById('entry4'), button = document.getElementById('calculate');
             const blanks = ' '.repeat(arguments[0]);

@@ -23,14 +23,14 @@ const CHROMIUM_FLAGS = ['--no-sandbox', '--disable-gpu', '--no-first-run', '--di
     '--disable-component-update', '--disable-sync', '--hide-scrollbars', '--disable-quic'];
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 
-// What each engine cannot do here, by name; a case that needs it is skipped
-// in that engine with this reason.
+// What each engine cannot do here, by name: a case that needs it is skipped
+// in that engine with this reason, or says it where it makes do.
 export const LIMITS = {
     webkit: {
         requestLog: 'WebKitWebDriver has no request log and no console log; the page\'s Resource Timing entries stand in',
         narrowWindow: 'MiniBrowser\'s window is at least 447 px wide: narrower viewports are a frame of that size',
         beforeLoad: 'WebKitWebDriver cannot run a script before the page\'s own',
-        longText: 'WebKit\'s text fields hold at most 524 288 characters',
+        longText: 'WebKit\'s text fields hold at most 524 288 characters: a long field gets 262 000 blanks each side',
         mobileEmulation: 'only Chromium emulates a phone\'s device (pixel ratio, touch, mobile viewport)',
     },
     firefox: {
@@ -41,6 +41,12 @@ export const LIMITS = {
     },
     chromium: {},
 };
+
+// Blanks pasted on each side of "1" for a long field: a megabyte, or as
+// many as the engine's fields hold.
+export function longFieldBlanks(engine) {
+    return LIMITS[engine].longText ? 262_000 : 1_000_000;
+}
 
 export const KEYS = {
     Tab: {puppeteer: 'Tab', selenium: Key.TAB},

@@ -11,7 +11,7 @@ import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {ENGINES, LIMITS, launch, openPage, resultLines, waitFor} from './engines.mjs';
+import {ENGINES, LIMITS, launch, longFieldBlanks, openPage, resultLines, waitFor} from './engines.mjs';
 import {StaticServer} from './static_server.mjs';
 import {countNear, crop, decodePng, textContrast} from '../pixels.mjs';
 
@@ -224,10 +224,9 @@ const CASES = [
     },
     {
         name: 'a long pasted field is read whole',
+        notes: ['longText'],
         async run(s) {
-            // A megabyte of blanks on each side of the 1; WebKit's fields hold
-            // at most 524 288 characters, so there it gets as many as fit.
-            const side = s.engine === 'webkit' ? 262_000 : 1_000_000;
+            const side = longFieldBlanks(s.engine);
             await s.run(`const e = document.getElementById('entry4'), blanks = ' '.repeat(arguments[0]);
                 e.value = blanks + '1' + blanks; e.dispatchEvent(new Event('input'));`, side);
             assert.equal(await s.run("return document.getElementById('entry4').value.length"), 2 * side + 1);
