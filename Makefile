@@ -21,7 +21,9 @@ endif
 # the icon's sizes.
 BUILD_PACKAGES := cmake g++ make pkg-config dpkg-dev librsvg2-bin libicu-dev qt6-base-dev \
                   qt6-qpa-plugins qt6-wayland fonts-liberation2 libgtest-dev libbenchmark-dev
-FUZZ_PACKAGES := clang libclang-rt-14-dev
+# clang 19 on every release (Debian 12 has it from a point release), so the fuzzer
+# builds alike; the web build needs it anyway.
+FUZZ_PACKAGES := clang-19 libclang-rt-19-dev
 # The browser edition: clang 19 for wasm32-wasi with its C and C++ libraries.
 WEB_PACKAGES := clang-19 lld-19 libc++-19-dev-wasm32 libc++abi-19-dev-wasm32 \
                 libclang-rt-19-dev-wasm32 wasi-libc
@@ -36,7 +38,7 @@ THEME_TEST_PACKAGES := qt6-gtk-platformtheme gnome-themes-extra qt6ct adwaita-qt
 # A headless Wayland compositor for the native Wayland test.
 WAYLAND_TEST_PACKAGES := weston
 # devscripts has hardening-check; diffoscope shows where two builds differ.
-TEST_PACKAGES := $(BUILD_PACKAGES) $(FUZZ_PACKAGES) xvfb xdotool libx11-dev imagemagick \
+TEST_PACKAGES := $(BUILD_PACKAGES) $(FUZZ_PACKAGES) xvfb xauth xdotool libx11-dev imagemagick \
                  x11-utils x11-xserver-utils desktop-file-utils file lintian appstream devscripts \
                  diffoscope-minimal \
                  groff-base python3 $(THEME_TEST_PACKAGES) $(WAYLAND_TEST_PACKAGES) \
@@ -44,7 +46,7 @@ TEST_PACKAGES := $(BUILD_PACKAGES) $(FUZZ_PACKAGES) xvfb xdotool libx11-dev imag
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
 .PHONY: run test sanitize-test web-test reproducible-test fuzz bench build web package packages test-packages \
-        screenshot clean
+        screenshot test-fresh clean
 
 run: packages build
 	$(BUILD_DIR)/src/window/cardio-risk-calc
@@ -69,7 +71,7 @@ sanitize-test: test-packages
 # go to $(FUZZ_DIR)/corpus, the committed seeds stay as they are.
 fuzz:
 	scripts/ensure-packages.sh $(BUILD_PACKAGES) $(FUZZ_PACKAGES)
-	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++-19 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCARDIO_BUILD_WINDOW=OFF -DCARDIO_BUILD_TESTS=OFF -DCARDIO_BUILD_FUZZERS=ON \
 	    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
@@ -137,6 +139,12 @@ package: test-packages build
 screenshot: test-packages node_modules build web
 	scripts/screenshot.sh $(BUILD_DIR)/src/window/cardio-risk-calc docs/screenshot.png
 	$(XVFB_RUN) node scripts/page_screenshot.mjs $(WEB_DIR)/cardio-risk-calc.html docs
+
+# `make test` in a bare root of each release, built from the Debian archive
+# (as .ci/run does); RELEASE=trixie for one.
+RELEASE ?= bookworm trixie
+test-fresh:
+	scripts/test-fresh.sh $(RELEASE)
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(BENCH_DIR) $(WEB_DIR)
