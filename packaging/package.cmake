@@ -51,6 +51,18 @@ install(FILES ${generated_dir}/cardio-risk-calc.1.gz DESTINATION ${CMAKE_INSTALL
 install(FILES ${packaging_dir}/copyright ${generated_dir}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/cardio-risk-calc)
 
+# The project has no web site, so the metadata names no homepage. From
+# Debian 13 on, AppStream warns of that and lintian repeats it as a failed
+# validation; the package says so where that lintian runs. (Debian 12's
+# lintian does not know the tag and would reject the override.) The
+# package test still fails on any other AppStream finding.
+file(STRINGS /etc/os-release debian_release REGEX "^VERSION_ID=")
+string(REGEX REPLACE "[^0-9]" "" debian_release "${debian_release}")
+if(debian_release AND debian_release GREATER_EQUAL 13)
+  install(FILES ${packaging_dir}/lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME cardio-risk-calc)
+endif()
+
 # Modes in the package do not follow the builder's umask.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

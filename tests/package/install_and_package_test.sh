@@ -39,12 +39,16 @@ for key in 'Name=' 'Name\[ru\]=' 'Comment=' 'Comment\[ru\]='; do
 done
 grep -q '^Categories=.*MedicalSoftware' "$desktop" || fail "no medical category"
 
-appstream=$(appstreamcli validate-tree --no-net "$prefix" 2>&1) || { echo "$appstream"; fail "AppStream metadata"; }
-only_notes "$appstream" || fail "appstreamcli validate-tree warns"
+# The project has no web site of its own, so its metadata names none;
+# AppStream 1.0 (Debian 13) warns of that, and of nothing else.
+appstream=$(appstreamcli validate-tree --no-net "$prefix" 2>&1) ||
+    grep -qE '^\s*W: .*url-homepage-missing' <<<"$appstream" || { echo "$appstream"; fail "AppStream metadata"; }
+echo "$appstream"
+only_notes "$(grep -v url-homepage-missing <<<"$appstream")" || fail "appstreamcli validate-tree warns"
 metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
 for element in '<name xml:lang="ru">' '<summary xml:lang="ru">' '<p xml:lang="ru">' \
                '<launchable type="desktop-id">'"$app_id"'.desktop</launchable>' \
-               '<project_license>MIT</project_license>' '<content_rating' \
+               '<project_license>MIT</project_license>' '<content_rating' '<developer id=' \
                "<icon type=\"stock\">$app_id</icon>"; do
     grep -qF "$element" "$metainfo" || fail "AppStream metadata lacks $element"
 done
@@ -66,8 +70,9 @@ done
     fail "Maintainer: $(dpkg-deb -f "$deb" Maintainer)"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
+# Debian 13 renamed some libraries for 64-bit time (libqt6core6t64).
 for needed in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-liberation2; do
-    grep -q "\b$needed\b" <<<"$depends" || fail "Depends lacks $needed"
+    grep -qE "\b$needed(t64)?\b" <<<"$depends" || fail "Depends lacks $needed"
 done
 
 lintian_output=$(lintian --tag-display-limit 0 --display-info "$deb" 2>&1 | { grep -v '^running with root privileges' || true; })
@@ -94,6 +99,9 @@ if [ "$hardened" = yes ]; then
     while IFS= read -r line; do
         case "$line" in
             *": yes"*|*"Stack clash protection: unknown, no -fstack-clash-protection instructions found") ;;
+            # Debian 13's checker looks for ARM's branch protection (BTI,
+            # PAC); on x86 its counterpart is the control-flow line.
+            *"Branch Protection: no, not found!") [ "$(uname -m)" != aarch64 ] || fail "$line" ;;
             *) fail "hardening-check: $line" ;;
         esac
     done < <(tail -n +2 <<<"$hardening")

@@ -48,6 +48,7 @@ TEST(FieldReader, AcceptsWholeNumbersInEveryAllowedForm)
         {"\uFF11", 1},         // full-width one
         {"\U0001D7CF", 1},     // mathematical bold one, outside the BMP
         {"\U000104A1", 1},     // Osmanya one, outside the BMP
+        {"\U00010D41", 1},     // Garay one, Unicode 16.0: the same on every release
         {"1\u0660", 10},       // scripts may mix; each digit is its value
         {"-0", 0},
         {"+0", 0},

@@ -5,24 +5,76 @@
 #include <gtest/gtest.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
+#include <unicode/uversion.h>
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <iostream>
+#include <set>
+#include <string>
 
 namespace {
 
 constexpr char32_t last_code_point = 0x10FFFF;
 
-TEST(UnicodeText, WhiteSpaceAndDigitValuesAgreeWithIcuOnEveryCodePoint)
+// Digit sets of the tables that are newer than some supported release's
+// ICU (Debian 12's ICU 72 has Unicode 15.0); where this ICU has their
+// version they are checked against it like every other code point.
+struct NewerDigitSet {
+    char32_t zero;
+    UVersionInfo unicode;
+    const char* name;
+};
+constexpr NewerDigitSet newer_digit_sets[] = {
+    {0x10D40, {16, 0}, "Garay"},
+    {0x116D0, {16, 0}, "Myanmar Pao"},
+    {0x116DA, {16, 0}, "Myanmar Eastern Pwo Karen"},
+    {0x11BF0, {16, 0}, "Sunuwar"},
+    {0x16130, {16, 0}, "Gurung Khema"},
+    {0x16D70, {16, 0}, "Kirat Rai"},
+    {0x1CCF0, {16, 0}, "Outlined"},
+    {0x1E5F1, {16, 0}, "Ol Onal"},
+};
+
+bool icu_knows(const UVersionInfo unicode)
 {
+    UVersionInfo icu;
+    u_getUnicodeVersion(icu);
+    return std::memcmp(unicode, icu, sizeof icu) <= 0;
+}
+
+// The newer set that holds c and that this ICU does not know yet, if any.
+const NewerDigitSet* set_unknown_to_icu(char32_t c)
+{
+    for (const NewerDigitSet& set : newer_digit_sets)
+        if (c >= set.zero && c - set.zero < 10 && !icu_knows(set.unicode))
+            return &set;
+    return nullptr;
+}
+
+// Every code point this ICU assigns reads as ICU says; those it does not
+// assign are neither white space nor digits, except in the named newer sets.
+TEST(UnicodeText, WhiteSpaceAndDigitValuesAgreeWithIcuOnEveryCodePointItAssigns)
+{
+    std::set<std::string> taken_from_tables;
     for (char32_t c = 0; c <= last_code_point; ++c) {
         const auto icu = static_cast<UChar32>(c);
         const int icu_digit = u_charType(icu) == U_DECIMAL_DIGIT_NUMBER ? u_charDigitValue(icu) : -1;
         ASSERT_EQ(risk::unicode::is_white_space(c), static_cast<bool>(u_isUWhiteSpace(icu)))
             << "U+" << std::hex << static_cast<std::uint32_t>(c);
+        if (const NewerDigitSet* set = set_unknown_to_icu(c);
+            set != nullptr && u_charType(icu) == U_UNASSIGNED) {
+            ASSERT_EQ(risk::unicode::decimal_digit_value(c), static_cast<int>(c - set->zero));
+            taken_from_tables.insert(set->name);
+            continue;
+        }
         ASSERT_EQ(risk::unicode::decimal_digit_value(c), icu_digit)
             << "U+" << std::hex << static_cast<std::uint32_t>(c);
     }
+    for (const std::string& name : taken_from_tables)
+        std::cout << "newer than this ICU " << U_ICU_VERSION << ", from the tables only: " << name
+                  << " digits\n";
 }
 
 // Both decoders on the same bytes: the same code point and length, or both

@@ -34,14 +34,14 @@ program_pid=$!
 
 # Shown: the toplevel has its title and the compositor has configured it.
 for _ in $(seq 100); do
-    grep -q 'xdg_toplevel@[0-9]*\.set_title("calc")' "$runtime/trace" &&
-        grep -q 'xdg_toplevel@[0-9]*\.configure(' "$runtime/trace" && break
+    grep -q 'xdg_toplevel[@#][0-9]*\.set_title("calc")' "$runtime/trace" &&
+        grep -q 'xdg_toplevel[@#][0-9]*\.configure(' "$runtime/trace" && break
     sleep 0.1
 done
-grep -q 'xdg_toplevel@[0-9]*\.set_title("calc")' "$runtime/trace" || fail "no Wayland window titled calc"
-grep -q 'xdg_toplevel@[0-9]*\.configure(' "$runtime/trace" || fail "the compositor never configured the window"
+grep -q 'xdg_toplevel[@#][0-9]*\.set_title("calc")' "$runtime/trace" || fail "no Wayland window titled calc"
+grep -q 'xdg_toplevel[@#][0-9]*\.configure(' "$runtime/trace" || fail "the compositor never configured the window"
 kill -0 "$program_pid" || fail "the program ended by itself"
-grep -q 'xdg_toplevel@[0-9]*\.set_app_id("org.example.CardioRiskCalc")' "$runtime/trace" ||
+grep -q 'xdg_toplevel[@#][0-9]*\.set_app_id("org.example.CardioRiskCalc")' "$runtime/trace" ||
     fail "the app id is not the desktop entry's"
 echo "ok: a Wayland client with a toplevel titled \"calc\", app id org.example.CardioRiskCalc"
 
