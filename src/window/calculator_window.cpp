@@ -3,6 +3,8 @@
 #include "risk.h"
 #include "window_layout.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QColor>
 #include <QFont>
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QWidget>
@@ -134,6 +137,74 @@ void set_text_colour(QLabel* line, const std::string& colour_name)
     line->setPalette(palette);
 }
 
+// Accessible roles that the widgets' classes do not give: the window is a
+// frame with its title; where the toolkit has no announcements, the
+// announcer is a notification, which Orca speaks whenever one is shown,
+// wherever the focus is. (The heading stays a label: Orca 48 reads a
+// heading's text only through the text interface that labels have.)
+const QString window_object_name = QStringLiteral("calculator_window");
+const QString announcer_object_name = QStringLiteral("announcer");
+
+QAccessibleInterface* accessible_with_role(const QString&, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget == nullptr)
+        return nullptr;
+    const QString& name = widget->objectName();
+    if (name == window_object_name)
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    if (name == announcer_object_name)
+        return new QAccessibleWidget(widget, QAccessible::Notification);
+    return nullptr;
+}
+
+// Names the widget for accessible_with_role. An interface the toolkit made
+// for it before (it makes one as a widget is created while a screen reader
+// is active) is dropped, so that the next query takes the role.
+void give_role(QWidget* widget, const QString& role_object_name)
+{
+    widget->setObjectName(role_object_name);
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+// The toolkit's own announcement where it has one (Qt 6.8); before it, an
+// empty widget that is shown for a moment with the text as its name.
+QWidget* add_announcer(QWidget* root)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    Q_UNUSED(root);
+    return nullptr;
+#else
+    auto* announcer = new QWidget(root);
+    give_role(announcer, announcer_object_name);
+    announcer->resize(0, 0);
+    announcer->hide();
+    return announcer;
+#endif
+}
+
+void announce(const CalculatorWindow& window, const QString& text)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent announcement(window.root, text);
+    QAccessible::updateAccessibility(&announcement);
+#else
+    window.announcer->hide();
+    window.announcer->setAccessibleName(text);
+    window.announcer->show();
+#endif
+}
+
+// Enter and Return press the focused button, as Space does; in a field
+// they still do nothing.
+void press_on_enter(QPushButton* button)
+{
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
+        QObject::connect(new QShortcut(key, button, nullptr, nullptr, Qt::WidgetShortcut),
+                         &QShortcut::activated, button, &QPushButton::animateClick);
+}
+
 }  // namespace
 
 // The theme's own texts at 4.5 : 1 (WCAG AA) and the verdict's black too,
@@ -153,8 +224,10 @@ bool keeps_texts_readable(const QPalette& palette)
 
 CalculatorWindow build_window()
 {
+    QAccessible::installFactory(accessible_with_role);  // once: the toolkit keeps one of each
     CalculatorWindow window{};
     window.root = new QWidget;
+    give_role(window.root, window_object_name);
     window.root->setWindowTitle(from_utf8(window_title));
     window.root->resize(window_width, window_height);
     // Black NORMAL and red RISK must never stand on a dark background, so a
@@ -195,14 +268,18 @@ CalculatorWindow build_window()
     window.result_z = add_result_line(window.root, 0);
     window.result_p = add_result_line(window.root, 1);
     window.result_label = add_result_line(window.root, 2);
+    window.announcer = add_announcer(window.root);
+    press_on_enter(button);
 
     QObject::connect(button, &QPushButton::clicked, window.root, [window] { calculate(window); });
 
-    // The window itself holds the focus at start, so no field is entered
-    // before the user chooses one; Tab then walks fields 1 to 4 and the
-    // button. Click focus keeps the window itself out of the Tab chain.
+    // The heading holds the focus at start, so no field is entered before
+    // the user chooses one and a screen reader reads the heading after the
+    // window's title; Tab then walks fields 1 to 4 and the button. Click
+    // focus keeps the heading and the window itself out of the Tab chain.
     window.root->setFocusPolicy(Qt::ClickFocus);
-    window.root->setFocus();
+    window.main_label->setFocusPolicy(Qt::ClickFocus);
+    window.main_label->setFocus();
     return window;
 }
 
@@ -221,4 +298,11 @@ void calculate(const CalculatorWindow& window)
         set_line(window.result_label, *update.verdict_text);
     if (update.verdict_colour)
         set_text_colour(window.result_label, *update.verdict_colour);
+
+    // The lines that changed, as a screen reader is to speak them.
+    QStringList changed;
+    for (const auto& line : {update.z_text, update.p_text, update.verdict_text})
+        if (line)
+            changed << from_utf8(*line);
+    announce(window, changed.join(QLatin1Char('\n')));
 }

@@ -17,6 +17,9 @@ struct CalculatorWindow {
     QLabel* result_z;
     QLabel* result_p;
     QLabel* result_label;
+    // Before Qt 6.8: an empty widget that tells screen readers the new
+    // result lines; null where the toolkit announces them itself.
+    QWidget* announcer;
 };
 
 // Whether every text of the window, the black and the red verdict included,

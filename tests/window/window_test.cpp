@@ -32,6 +32,26 @@ QString accessible_name(QObject* object)
     return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name);
 }
 
+// What a screen reader is told to speak wherever the focus is: the
+// toolkit's announcements (Qt 6.8), or a notification as it is shown.
+QStringList announced;
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+void hear_announcements(QAccessibleEvent* event)
+{
+    if (event->type() == QAccessible::Announcement)
+        announced << static_cast<QAccessibleAnnouncementEvent*>(event)->message();
+}
+#endif
+
+// The window's widgets that are drawn: all but the announcer.
+QList<QWidget*> drawn_children(const CalculatorWindow& window)
+{
+    QList<QWidget*> children = window.root->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    children.removeAll(window.announcer);
+    return children;
+}
+
 }  // namespace
 
 class WindowTest : public QObject {
@@ -42,6 +62,18 @@ class WindowTest : public QObject {
     QPushButton* button = nullptr;
 
     void press_calculate() { QTest::mouseClick(button, Qt::LeftButton); }
+
+    // Before Qt 6.8 the announcer is heard as it is shown; offscreen, the
+    // toolkit sends no accessibility events, so its showing is watched.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window.announcer && event->type() == QEvent::Show) {
+            QAccessibleInterface* notification = QAccessible::queryAccessibleInterface(watched);
+            if (notification->role() == QAccessible::Notification)
+                announced << notification->text(QAccessible::Name);
+        }
+        return false;
+    }
 
 private slots:
     void init()
@@ -63,8 +95,8 @@ private slots:
             QCOMPARE(field->text(), QStringLiteral("0"));
         for (QLabel* line : {window.result_z, window.result_p, window.result_label})
             QVERIFY(line->text().isEmpty());
-        QVERIFY(!std::count(window.entries.begin(), window.entries.end(), QApplication::focusWidget()));
-        QVERIFY(QApplication::focusWidget() != button);
+        // The heading holds it, so a screen reader reads it after the title.
+        QCOMPARE(QApplication::focusWidget(), window.main_label);
     }
 
     void widgets_are_created_in_order_with_their_texts_fonts_and_places()
@@ -92,7 +124,7 @@ private slots:
             {"QLabel", QString(), 12, {20, 320}},
             {"QLabel", QString(), 12, {20, 340}},
         };
-        const QList<QWidget*> children = window.root->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        const QList<QWidget*> children = drawn_children(window);
         QCOMPARE(children.size(), qsizetype(std::size(expected)));
         for (std::size_t k = 0; k < std::size(expected); ++k) {
             QWidget* child = children[static_cast<qsizetype>(k)];
@@ -138,7 +170,7 @@ private slots:
     // nothing may run into its neighbour or past the window's edge.
     void nothing_overlaps_wraps_or_is_cut_off()
     {
-        const QList<QWidget*> children = window.root->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        const QList<QWidget*> children = drawn_children(window);
         for (qsizetype a = 0; a < children.size(); ++a) {
             QVERIFY(window.root->rect().contains(children[a]->geometry()));
             for (qsizetype b = a + 1; b < children.size(); ++b)
@@ -259,10 +291,21 @@ private slots:
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(field->text(), QStringLiteral("1"));
         QVERIFY(window.result_z->text().isEmpty());
-        // Space on the focused button presses it, as everywhere in the toolkit.
+        // Space on the focused button presses it, as everywhere in the
+        // toolkit, and so do Return and the keypad's Enter.
+        const struct {
+            Qt::Key key;
+            QString field_1;
+            QString z_line;
+        } presses[] = {{Qt::Key_Space, "1", "Z: -1.7346"},
+                       {Qt::Key_Return, "0", "Z: -2.6776"},
+                       {Qt::Key_Enter, "x", error_text}};
         button->setFocus();
-        QTest::keyClick(button, Qt::Key_Space);
-        QCOMPARE(window.result_z->text(), QStringLiteral("Z: -1.7346"));
+        for (const auto& press : presses) {
+            field->setText(press.field_1);
+            QTest::keyClick(button, press.key);
+            QTRY_COMPARE(window.result_z->text(), press.z_line);
+        }
     }
 
     void resizing_moves_nothing()
@@ -294,6 +337,55 @@ private slots:
             QCOMPARE(labels.first().first->text(QAccessible::Name).replace('\n', ' '), names[i]);
         }
         QCOMPARE(accessible_name(button), QStringLiteral("Calculate"));
+    }
+
+    // The frame with its title, then the heading, which has the focus.
+    void screen_readers_meet_a_titled_window_then_its_heading()
+    {
+        QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(window.root);
+        QCOMPARE(frame->role(), QAccessible::Window);
+        QCOMPARE(frame->text(QAccessible::Name), QStringLiteral("calc"));
+        QAccessibleInterface* heading = QAccessible::queryAccessibleInterface(window.main_label);
+        QCOMPARE(heading->text(QAccessible::Name), window.main_label->text());
+        QVERIFY(heading->state().focused);
+    }
+
+    // Each press tells the screen reader exactly the lines it changed,
+    // and the focus stays on the button.
+    void every_result_is_announced_without_moving_the_focus()
+    {
+        const struct {
+            QStringList fields;
+            QString heard;
+        } presses[] = {
+            {{"0", "0", "0", "0"}, "Z: -2.6776\nP: 0.06430813973242154\nNORMAL"},
+            {{"0", "0", "0", "1"}, "Z: 0.35329999999999995\nP: 0.5874175909210541\nRISK"},
+            {{"0", "2", "0", "1"}, error_text},
+            {{"0", "2", "0", "1"}, error_text},
+        };
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        QAccessible::installUpdateHandler(hear_announcements);
+#else
+        window.announcer->installEventFilter(this);
+#endif
+        button->setFocus();
+        for (const auto& press : presses) {
+            announced.clear();
+            set_fields(window, press.fields);
+            QTest::keyClick(button, Qt::Key_Space);
+            QCOMPARE(announced, QStringList{press.heard});
+            QCOMPARE(QApplication::focusWidget(), button);
+        }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        QAccessible::installUpdateHandler(nullptr);
+#endif
+        // Announcing draws nothing: the window looks the same without it.
+        if (window.announcer != nullptr) {
+            const QImage with_announcer = window.root->grab().toImage();
+            delete window.announcer;
+            window.announcer = nullptr;
+            QCOMPARE(window.root->grab().toImage(), with_announcer);
+        }
     }
 
     void screen_readers_read_the_result_lines()
