@@ -37,26 +37,31 @@ WEB_TEST_PACKAGES := chromium firefox-esr webkit2gtk-driver nodejs
 THEME_TEST_PACKAGES := qt6-gtk-platformtheme gnome-themes-extra qt6ct adwaita-qt6
 # A headless Wayland compositor for the native Wayland test.
 WAYLAND_TEST_PACKAGES := weston
+# The real Orca screen reader, headless: its speech through speech-dispatcher
+# and espeak-ng, a private D-Bus session with the AT-SPI bus.
+SCREEN_READER_TEST_PACKAGES := orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng \
+                               at-spi2-core dbus
 # devscripts has hardening-check; diffoscope shows where two builds differ.
 TEST_PACKAGES := $(BUILD_PACKAGES) $(FUZZ_PACKAGES) xvfb xauth xdotool libx11-dev imagemagick \
                  x11-utils x11-xserver-utils desktop-file-utils file lintian appstream devscripts \
                  diffoscope-minimal \
                  groff-base python3 $(THEME_TEST_PACKAGES) $(WAYLAND_TEST_PACKAGES) \
-                 $(WEB_PACKAGES) $(WEB_TEST_PACKAGES)
+                 $(WEB_PACKAGES) $(WEB_TEST_PACKAGES) $(SCREEN_READER_TEST_PACKAGES)
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
-.PHONY: run test sanitize-test web-test reproducible-test fuzz bench build web package packages test-packages \
+.PHONY: run test sanitize-test web-test screen-reader-test reproducible-test fuzz bench build web package packages test-packages \
         screenshot test-fresh clean
 
 run: packages build
 	$(BUILD_DIR)/src/window/cardio-risk-calc
 
-# Every test, the page's in the browsers, a second build that must give the
-# same bytes, then the whole suite again under AddressSanitizer and
+# Every test, the page's in the browsers, what a screen reader speaks, a
+# second build that must give the same bytes, then the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then a short fuzzing run.
 test: test-packages build web
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) web-test
+	$(MAKE) screen-reader-test
 	$(MAKE) reproducible-test
 	$(MAKE) sanitize-test
 	$(MAKE) fuzz FUZZ_SECONDS=30
@@ -109,6 +114,12 @@ node_modules: package.json package-lock.json
 	command -v npm >/dev/null || scripts/ensure-packages.sh npm
 	npm ci --ignore-scripts --no-audit --no-fund
 	touch node_modules
+
+# What Orca speaks while the window and the page (Firefox ESR, Chromium) are
+# used with the keyboard; skipped (status 77) where an Orca already runs.
+screen-reader-test: test-packages build web
+	tests/screen_reader/orca_test.sh $(BUILD_DIR)/src/window/cardio-risk-calc \
+	    $(WEB_DIR)/cardio-risk-calc.html || [ $$? -eq 77 ]
 
 # What is shipped, built again elsewhere, compared byte for byte.
 reproducible-test: test-packages build web

@@ -20,5 +20,22 @@ else
     exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# A fresh machine's daily apt jobs, or another apt sharing the package
+# cache, may hold the locks for a while: wait for them instead of failing.
+apt_get() {
+    local log attempt
+    log=$(mktemp)
+    for attempt in $(seq 60); do
+        if "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 "$@" 2>&1 | tee "$log"; then
+            rm -f "$log"
+            return 0
+        fi
+        grep -q 'Could not get lock' "$log" || break
+        echo "apt is busy; trying again in 10 s ($attempt)"
+        sleep 10
+    done
+    rm -f "$log"
+    return 1
+}
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}"

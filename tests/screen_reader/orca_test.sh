@@ -1,0 +1,196 @@
+#!/usr/bin/env bash
+# What the Orca screen reader speaks while a blind user works the
+# calculator with the keyboard only: the desktop window, and the page in
+# Firefox ESR and Chromium. Orca runs headless in a private X server and
+# D-Bus session, with its own AT-SPI bus and a speech-dispatcher whose
+# espeak-ng plays into ALSA's null device; what it speaks is read from its
+# debug log ("SPEECH OUTPUT:").
+#
+# Usage: orca_test.sh PROGRAM PAGE.html [window|firefox|chromium ...]
+# Exit 77 (skipped) when an Orca is already running: it is never disturbed.
+set -euo pipefail
+program=$(realpath "$1")
+page=$(realpath "$2")
+shift 2
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(window firefox chromium)
+here=$(cd "$(dirname "$0")" && pwd)
+
+if pgrep -x orca >/dev/null; then
+    echo "SKIPPED: an Orca is running here; this test starts its own and will not disturb it"
+    exit 77
+fi
+
+work=$(mktemp -d)
+# Every process this test starts, and every one they start, carries this
+# mark in its environment, so none is left behind however the test ends.
+export CARDIO_ORCA_TEST=$$-$RANDOM
+stop_all() {
+    local signal pid
+    for signal in TERM KILL; do
+        for pid in $(grep -lsaz "^CARDIO_ORCA_TEST=$CARDIO_ORCA_TEST\$" /proc/[0-9]*/environ |
+                     cut -d/ -f3); do
+            [ "$pid" = $$ ] || kill -"$signal" "$pid" 2>/dev/null || true
+        done
+        sleep 0.5
+    done
+    rm -rf "$work"
+}
+trap stop_all EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
+export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
+export LANG=C.UTF-8
+unset NO_AT_BRIDGE DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS WAYLAND_DISPLAY QT_QPA_PLATFORM
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/prefs"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+wait_for_file() { # file what
+    for _ in $(seq 100); do [ -s "$1" ] && return; sleep 0.1; done
+    fail "$2 did not start"
+}
+
+Xvfb -displayfd 3 -screen 0 1400x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+wait_for_file "$work/display" "Xvfb"
+export DISPLAY=:$(cat "$work/display")
+
+dbus-daemon --session --nofork --print-address=3 3>"$work/bus" 2>"$work/dbus.log" &
+wait_for_file "$work/bus" "the D-Bus session"
+export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
+
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
+
+# espeak-ng needs an audio device to write to; ALSA's null device takes it.
+cp -r /etc/speech-dispatcher "$work/speechd"
+printf '%s\n' 'AudioOutputMethod "alsa"' 'AudioALSADevice "null"' 'DefaultModule espeak-ng' \
+    >>"$work/speechd/speechd.conf"
+speech-dispatcher --run-single --timeout 0 --config-dir "$work/speechd" --log-dir "$work" \
+    >"$work/speechd.out" 2>&1 &
+
+# No reading the whole page aloud when it loads, nothing spoken for the
+# pointer, and each line of the log
+# written at once, so that the test can wait for what is spoken.
+cat >"$work/prefs/orca-customizations.py" <<'EOF'
+import orca.debug
+import orca.settings
+orca.settings.sayAllOnLoad = False
+orca.settings.pageSummaryOnLoad = False
+orca.settings.enableMouseReview = False
+orca.debug.debugFile.reconfigure(line_buffering=True)
+EOF
+log=$work/orca.log
+orca --user-prefs "$work/prefs" --debug-file "$log" >"$work/orca.out" 2>&1 &
+orca_pid=$!
+
+# Each utterance in the log, on one line.
+spoken_since() { # line
+    tail -n +"$1" "$log" | awk '
+        function end_of_utterance() {
+            if (text ~ /\x27 ?\{/) { sub(/\x27 ?\{.*$/, "", text); print text; speaking = 0 }
+        }
+        / - SPEECH OUTPUT: \x27/ { speaking = 1; text = $0; sub(/.* - SPEECH OUTPUT: \x27/, "", text)
+                                  end_of_utterance(); next }
+        speaking                { line = $0; sub(/^ +/, "", line); text = text " " line; end_of_utterance() }'
+}
+log_lines() { wc -l <"$log"; }
+
+# Waits until everything expected has been spoken since the step began.
+expect_spoken() { # step from_line text...
+    local step=$1 from=$2 heard
+    shift 2
+    for _ in $(seq 150); do
+        heard=$(spoken_since "$from")
+        local missing=0 text
+        for text in "$@"; do grep -qF -- "$text" <<<"$heard" || missing=1; done
+        if [ $missing = 0 ]; then
+            echo "ok: $step: $(paste -sd '|' <<<"$heard" | sed 's/|/ | /g')"
+            return
+        fi
+        sleep 0.1
+    done
+    echo "heard: $(paste -sd '|' <<<"$heard" | sed 's/|/ | /g')"
+    fail "$step: expected $*"
+}
+
+# Presses keys, then waits for what they must make Orca speak.
+step() { # name "keys" text...
+    local name=$1 keys=$2 from
+    shift 2
+    from=$(($(log_lines) + 1))
+    # shellcheck disable=SC2086
+    xdotool key --delay 150 $keys
+    expect_spoken "$name" "$from" "$@"
+}
+
+for _ in $(seq 150); do grep -q "SPEECH OUTPUT: 'Screen reader on" "$log" 2>/dev/null && break; sleep 0.1; done
+grep -q "SPEECH OUTPUT: 'Screen reader on" "$log" || fail "Orca did not start: $(tail -5 "$work/orca.out")"
+echo "Orca $(orca --version | grep -o '[0-9][0-9.]*' | head -1), $(speech-dispatcher --version | head -1)"
+
+start_target() { # target
+    case $1 in
+        window) ("$program" >"$work/program.log" 2>&1 &) ;;
+        chromium)
+            (chromium --no-sandbox --force-renderer-accessibility --user-data-dir="$work/chromium" \
+                --no-first-run --disable-background-networking --disable-component-update \
+                --disable-sync --disable-gpu --app="file://$page" >"$work/chromium.log" 2>&1 &) ;;
+        firefox)
+            mkdir -p "$work/firefox"
+            cp "$here/firefox-user.js" "$work/firefox/user.js"
+            (firefox-esr --no-remote --new-instance --profile "$work/firefox" --kiosk \
+                "file://$page" >"$work/firefox.log" 2>&1 &) ;;
+    esac
+}
+
+window_of() { # target
+    case $1 in
+        window) xdotool search --sync --onlyvisible --name '^calc$' | head -1 ;;
+        *) xdotool search --sync --onlyvisible --name 'calc' | head -1 ;;
+    esac
+}
+
+# The same keys for every target: the captions on Tab, NORMAL after Space
+# with the fields as they start, RISK and the error after Space, and an
+# answer after Enter. (The page speaks only the lines that change, so each
+# step changes the verdict or the first line.)
+caption() { # field
+    case $1 in
+        1) echo "rs2232228" ;; 2) echo "rs35068180" ;; 3) echo "rs243866" ;; 4) echo "rs3918242" ;;
+    esac
+}
+
+run_scenario() { # target
+    local target=$1 from window
+    from=$(($(log_lines) + 1))
+    start_target "$target"
+    window=$(timeout 60 bash -c "$(declare -f window_of); window_of $target") ||
+        fail "$target: no window"
+    xdotool mousemove 0 0 windowfocus --sync "$window"
+    if [ "$target" = window ]; then
+        expect_spoken "window: start" "$from" "calc frame" "Калькулятор вероятности развития"
+    else
+        expect_spoken "$target: start" "$from" "frame"
+    fi
+    step "$target: Tab to field 1" "Tab" "$(caption 1)" "(ген HAS3)_G"
+    step "$target: Tab to field 2" "Tab" "$(caption 2)" "(ген MMP-3)_5A"
+    step "$target: Tab to field 3" "Tab" "$(caption 3)" "(ген MMP-2)_A"
+    step "$target: Tab to field 4" "Tab" "$(caption 4)" "(ген ММР-9)_T"
+    step "$target: Tab to the button" "Tab" "Calculate"
+    step "$target: Space, start values" "space" "Z: -2.6776" "P: 0.06430813973242154" "NORMAL"
+    step "$target: field 4 to 1, Space" "shift+Tab 1 Tab space" \
+        "Z: 0.35329999999999995" "P: 0.5874175909210541" "RISK"
+    step "$target: field 4 to x, Space" "shift+Tab x Tab space" "Error: Enter only 0 or 1"
+    step "$target: field 4 to 0, Enter" "shift+Tab 0 Tab Return" "Z: -2.6776" "NORMAL"
+    case $target in
+        window) pkill -f -x "$program" || true ;;
+        chromium) pkill -f -- "--user-data-dir=$work/chromium" || true ;;
+        firefox) pkill -f -- "--profile $work/firefox" || true ;;
+    esac
+    sleep 1
+}
+
+for target in "${targets[@]}"; do
+    run_scenario "$target"
+done
+kill -0 "$orca_pid" || fail "Orca ended during the test"
+echo "PASS"
