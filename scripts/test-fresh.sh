@@ -149,7 +149,7 @@ check_packages() { # deb...
 failing_steps() { # log
     { grep -E '^make(\[[0-9]+\])?: \*\*\* ' "$1" | sed -E 's/.*\[(Makefile:[0-9]+: [^]]*)\].*/\1/'
       sed -n '/tests FAILED:/,/^$/p' "$1" | grep -E '^\s+[0-9]+ - ' | sed -E 's/^\s+[0-9]+ - /ctest: /'
-    } | sort -u | paste -sd ';' | sed 's/;/; /g'
+    } | sort -u | paste -sd ';' | sed 's/;/; /g' || true
 }
 
 seconds_text() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
