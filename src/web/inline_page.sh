@@ -1,25 +1,30 @@
 #!/bin/sh
-# Writes the page: the filled template with its style, its script and the
-# WebAssembly module (base64) put in place of @STYLE@, @SCRIPT@ and
-# @MODULE@, the head's links in place of @HEAD@, and a
-# Content-Security-Policy in place of @CSP@ that runs only this style, this
-# script (both by their SHA-256) and the module.
-#   inline_page.sh file PAGE STYLE SCRIPT MODULE FAVICON_PNG OUTPUT
-#     the one-file page: loads nothing, its icon inside it
-#   inline_page.sh site PAGE STYLE SCRIPT MODULE OUTPUT
-#     the hosted page: also its manifest, icons and service worker, from
-#     its own folder only
+# Writes the page: the filled template with its style and its script put in
+# place of @STYLE@ and @SCRIPT@, the head's links in place of @HEAD@, the
+# licences' footer in place of @FOOTER@, and a Content-Security-Policy in
+# place of @CSP@ that runs only this style, this script (both by their
+# SHA-256) and the module.
+#   inline_page.sh file PAGE STYLE SCRIPT MODULE_GZ FAVICON_PNG LICENCES OUTPUT
+#     the one-file page: loads nothing; its icon, its module (gzip, base64)
+#     and its licences inside it
+#   inline_page.sh site PAGE STYLE SCRIPT OUTPUT
+#     the hosted page: its module, licences, manifest, icons and service
+#     worker are files of its own folder
 set -eu
-variant=$1 page=$2 style=$3 script=$4 module=$5
+variant=$1 page=$2 style=$3 script=$4
 case $variant in
-    file) favicon=$6 output=$7 ;;
-    site) output=$6 ;;
+    file) module=$5 favicon=$6 licences=$7 output=$8 ;;
+    site) output=$5 ;;
     *) echo "inline_page.sh: unknown variant $variant" >&2; exit 2 ;;
 esac
 work=$output.parts
 rm -rf "$work" && mkdir -p "$work"
 
-base64 -w 0 "$module" > "$work/module.base64"
+if [ "$variant" = file ]; then
+    base64 -w 0 "$module" > "$work/module.base64"
+else
+    : > "$work/module.base64"
+fi
 awk -v module_file="$work/module.base64" '
     BEGIN { getline module < module_file; close(module_file) }
     { if (index($0, "@MODULE@")) sub(/@MODULE@/, module); print }
@@ -28,6 +33,9 @@ awk -v module_file="$work/module.base64" '
 if [ "$variant" = file ]; then
     printf '<link rel="icon" type="image/png" href="data:image/png;base64,%s">\n' \
         "$(base64 -w 0 "$favicon")" > "$work/head.html"
+    { printf '<footer><a href="#licences">Licences</a>\n<pre id="licences">\n'
+      sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g' "$licences"
+      printf '</pre></footer>\n'; } > "$work/footer.html"
     sources="img-src data:"
 else
     cat > "$work/head.html" <<'LINKS'
@@ -36,7 +44,9 @@ else
 <link rel="icon" type="image/svg+xml" href="icon.svg">
 <link rel="apple-touch-icon" href="icon-192.png">
 LINKS
-    sources="img-src 'self'; manifest-src 'self'; worker-src 'self'"
+    printf '<footer><a href="licences.txt">Licences</a></footer>\n' > "$work/footer.html"
+    # connect-src: the script fetches its module from the same folder.
+    sources="img-src 'self'; manifest-src 'self'; worker-src 'self'; connect-src 'self'"
 fi
 
 # The hash covers the element's whole text: the template puts a line feed
@@ -47,7 +57,8 @@ csp_hash() {
 csp="default-src 'none'; script-src 'sha256-$(csp_hash "$work/script.js")' 'wasm-unsafe-eval'"
 csp="$csp; style-src 'sha256-$(csp_hash "$style")'; $sources; base-uri 'none'; form-action 'none'"
 
-awk -v style="$style" -v script="$work/script.js" -v head="$work/head.html" -v csp="$csp" '
+awk -v style="$style" -v script="$work/script.js" -v head="$work/head.html" \
+    -v footer="$work/footer.html" -v csp="$csp" '
     function copy(file,    line) {
         while ((getline line < file) > 0)
             print line
@@ -56,6 +67,7 @@ awk -v style="$style" -v script="$work/script.js" -v head="$work/head.html" -v c
     $0 == "@STYLE@" { copy(style); next }
     $0 == "@SCRIPT@" { copy(script); next }
     $0 == "@HEAD@" { copy(head); next }
+    $0 == "@FOOTER@" { copy(footer); next }
     { if (index($0, "@CSP@")) sub(/@CSP@/, csp); print }
 ' "$page" > "$work/page.html"
 chmod 644 "$work/page.html"  # whatever the builder's umask

@@ -1,14 +1,18 @@
 'use strict';
-// The page's half of the calculator: the C++ core, compiled to WebAssembly,
-// is inlined below as base64 and needs no imports. Pressing Calculate hands
-// it the four field texts and shows what it answers.
+// The page's half of the calculator: the C++ core, compiled to WebAssembly
+// and compressed with gzip, needs no imports. Pressing Calculate hands it
+// the four field texts and shows what it answers.
 //
-// This script runs in the page's head, so it listens for presses from the
-// start; the module is compiled as soon as the page has been read. A press
-// that comes before the module is ready is answered as soon as it is, with
-// the texts the fields held when it was pressed.
+// The one-file page carries the compressed module inside it, as base64;
+// the hosted page fetches it from its own folder, so that the texts are
+// painted before the module has arrived. Either way it is inflated and
+// compiled while the page is read. This script runs in the page's head,
+// so it listens for presses from the start: a press that comes before the
+// module is ready is answered as soon as it is, with the texts the fields
+// held when it was pressed.
 (() => {
-    const moduleBase64 = '@MODULE@';
+    const moduleBase64 = '@MODULE@';  // empty in the hosted page
+    const moduleFile = 'calculator.wasm.gz';
     // The browser's own decoder where it has one; a loop elsewhere.
     function decodeBase64(text) {
         if (Uint8Array.fromBase64)
@@ -77,9 +81,16 @@
         document.documentElement.dataset.ready = '';
     }
 
-    // Runs once the page has been read, so the line is there to tell it.
-    function unavailable() {
-        byId('result_z').textContent = 'This browser cannot run the calculator: WebAssembly is turned off.';
+    // Told once the page has been read, so that the line is there.
+    function unavailable(why) {
+        whenRead(() => { byId('result_z').textContent = `This browser cannot run the calculator: ${why}.`; });
+    }
+
+    function whenRead(action) {
+        if (document.readyState === 'loading')
+            document.addEventListener('DOMContentLoaded', action);
+        else
+            action();
     }
 
     // The hosted copy names its manifest and keeps itself for offline use
@@ -87,25 +98,40 @@
     if (document.querySelector('link[rel=manifest]') && 'serviceWorker' in navigator && window.isSecureContext)
         navigator.serviceWorker.register('sw.js').catch(() => {});
 
-    // The module is small: compiled on the spot once the page is read, it is
-    // ready sooner than when compiled in the background, whose answer waits
-    // for another turn of the browser. A browser that will not compile it
-    // here compiles it in the background.
-    function start() {
+    async function compressedModule() {
+        if (moduleBase64)
+            return new Blob([decodeBase64(moduleBase64)]).stream();
+        const response = await fetch(moduleFile);
+        if (!response.ok)
+            throw new Error(`${moduleFile}: ${response.status}`);
+        return response.body;
+    }
+
+    // The module is small: once inflated, it is compiled on the spot,
+    // which makes it ready sooner than compiling it in the background,
+    // whose answer waits for another turn of the browser. A browser that
+    // will not compile it here compiles it in the background.
+    async function start() {
         if (typeof WebAssembly !== 'object')
-            return unavailable();
-        const bytes = decodeBase64(moduleBase64);
+            return unavailable('WebAssembly is turned off');
+        if (typeof DecompressionStream !== 'function')
+            return unavailable('it is too old (it has no DecompressionStream)');
+        let bytes;
+        try {
+            const inflated = (await compressedModule()).pipeThrough(new DecompressionStream('gzip'));
+            bytes = await new Response(inflated).arrayBuffer();
+        } catch (error) {
+            return unavailable(`the calculation could not be loaded (${error.message})`);
+        }
         let instance;
         try {
             instance = new WebAssembly.Instance(new WebAssembly.Module(bytes), {});
         } catch {
-            WebAssembly.instantiate(bytes, {}).then(result => ready(result.instance.exports), unavailable);
+            WebAssembly.instantiate(bytes, {}).then(result => ready(result.instance.exports),
+                () => unavailable('WebAssembly is turned off'));
             return;
         }
         ready(instance.exports);
     }
-    if (document.readyState === 'loading')
-        document.addEventListener('DOMContentLoaded', start);
-    else
-        start();
+    start();
 })();
