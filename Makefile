@@ -2,6 +2,8 @@
 # Both install the Debian packages they need first, when they are missing.
 
 BUILD_DIR := build
+COVERAGE_DIR := build-coverage
+MUTATION_DIR := build-mutation
 BENCH_DIR := build-bench
 SANITIZE_DIR := build-sanitize
 FUZZ_DIR := build-fuzz
@@ -50,7 +52,7 @@ TEST_PACKAGES := $(BUILD_PACKAGES) $(FUZZ_PACKAGES) xvfb xauth xdotool libx11-de
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
 .PHONY: run test sanitize-test web-test screen-reader-test reproducible-test fuzz bench build web package packages test-packages \
-        screenshot test-fresh clean
+        screenshot test-fresh coverage mutation clean
 
 run: packages build
 	$(BUILD_DIR)/src/window/cardio-risk-calc
@@ -98,12 +100,15 @@ web:
 	@echo "The page: $(WEB_DIR)/cardio-risk-calc.html; the site to host: $(WEB_DIR)/site/"
 
 # The WebAssembly core against the native one, then the page in the three
-# engines, in a private X server for WebKit's window.
+# engines, in a private X server for WebKit's window; the licences of what
+# the module links; Lighthouse on the hosted site, phone and desktop.
 web-test: test-packages node_modules build web
 	tests/parity/parity_test.sh $(BUILD_DIR)/tests/parity/risk_answers \
 	    $(WEB_DIR)/tests/parity/risk_answers.wasm fuzz/corpus
 	$(XVFB_RUN) node tests/web/page.test.mjs $(WEB_DIR)/cardio-risk-calc.html
 	$(XVFB_RUN) node tests/web/site.test.mjs $(WEB_DIR)/site
+	tests/web/licences_test.sh $(WEB_DIR)
+	node tests/web/lighthouse.test.mjs $(WEB_DIR)/site
 
 XVFB_RUN := xvfb-run -a -s "-screen 0 1920x1200x24 -nolisten tcp"
 
@@ -151,6 +156,28 @@ screenshot: test-packages node_modules build web
 	scripts/screenshot.sh $(BUILD_DIR)/src/window/cardio-risk-calc docs/screenshot.png
 	$(XVFB_RUN) node scripts/page_screenshot.mjs $(WEB_DIR)/cardio-risk-calc.html docs
 
+GCOVR_FLAGS = --root . --object-directory $(COVERAGE_DIR) --exclude-directories '$(COVERAGE_DIR)/CMakeFiles' \
+              --filter 'src/risk/' --filter 'src/window/' --exclude-throw-branches --exclude-unreachable-branches
+# Line and branch coverage of the calculation and the window's code by the
+# fast tests (GoogleTest, Qt Test): a summary here, the report in
+# $(COVERAGE_DIR)/coverage/index.html.
+coverage: test-packages
+	scripts/ensure-packages.sh gcovr
+	cmake -S . -B $(COVERAGE_DIR) -DCMAKE_BUILD_TYPE=Debug -DCARDIO_HARDEN=OFF -DCMAKE_CXX_FLAGS="--coverage"
+	cmake --build $(COVERAGE_DIR) -j $(JOBS) --target risk_tests window_tests
+	find $(COVERAGE_DIR) -name '*.gcda' -delete
+	cd $(COVERAGE_DIR) && tests/risk/risk_tests --gtest_brief=1 && QT_QPA_PLATFORM=offscreen tests/window/window_tests -silent
+	mkdir -p $(COVERAGE_DIR)/coverage
+	gcovr $(GCOVR_FLAGS) --html-details $(COVERAGE_DIR)/coverage/index.html --txt - --print-summary
+	gcovr $(GCOVR_FLAGS) --branches
+	@echo "Report: $(COVERAGE_DIR)/coverage/index.html"
+
+# Mutation testing: single changes to the calculation and the window's code,
+# each built and judged by the fast tests; fails on a survivor that is not
+# explained in tests/mutation/equivalent.tsv. About 20 minutes on 2 cores.
+mutation: test-packages
+	python3 tests/mutation/run_mutants.py --jobs $(JOBS) $(MUTATION_DIR)
+
 # `make test` in a bare root of each release, built from the Debian archive
 # (as .ci/run does); RELEASE=trixie for one.
 RELEASE ?= bookworm trixie
@@ -158,4 +185,4 @@ test-fresh:
 	scripts/test-fresh.sh $(RELEASE)
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(BENCH_DIR) $(WEB_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(BENCH_DIR) $(WEB_DIR) $(COVERAGE_DIR) $(MUTATION_DIR)

@@ -5,11 +5,13 @@
 #include "number_writer.h"
 #include "risk.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -62,6 +64,17 @@ void check_field(std::string_view text, std::size_t seed)
 {
     const auto value = risk::parse_field_integer(text);
     require(value == risk::parse_field_integer(text), "reading is repeatable");
+
+    // Only the view's own bytes are read: a copy of exactly its size (where
+    // AddressSanitizer stops any read past it) and the same bytes with
+    // digits and blanks behind them in memory read alike.
+    const auto exact = std::make_unique<char[]>(text.size());
+    std::copy(text.begin(), text.end(), exact.get());
+    require(risk::parse_field_integer({exact.get(), text.size()}) == value,
+            "an exact-size copy reads as the text");
+    const std::string followed = std::string(text) + "1" + std::string(80, ' ') + "0";
+    require(risk::parse_field_integer(std::string_view(followed).substr(0, text.size())) == value,
+            "the bytes after the view change nothing");
 
     const std::string space = white_space[seed % std::size(white_space)];
     require(risk::parse_field_integer(space + std::string(text) + space) == value,

@@ -25,10 +25,16 @@ if [ "$variant" = file ]; then
 else
     : > "$work/module.base64"
 fi
+# The comments stay in the sources: the page carries the code without them
+# and without indentation (whole-line comments only; the sources keep no
+# comment markers inside strings).
 awk -v module_file="$work/module.base64" '
     BEGIN { getline module < module_file; close(module_file) }
-    { if (index($0, "@MODULE@")) sub(/@MODULE@/, module); print }
+    /^[ \t]*\/\// { next }
+    { sub(/^[ \t]+/, ""); if (index($0, "@MODULE@")) sub(/@MODULE@/, module); print }
 ' "$script" > "$work/script.js"
+perl -0777 -pe 's{/\*.*?\*/}{}gs; s/^[ \t]+//mg; s/\n{2,}/\n/g' "$style" > "$work/style.css"
+style=$work/style.css
 
 if [ "$variant" = file ]; then
     printf '<link rel="icon" type="image/png" href="data:image/png;base64,%s">\n' \

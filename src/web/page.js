@@ -95,8 +95,10 @@
 
     // The hosted copy names its manifest and keeps itself for offline use
     // with a service worker; the one-file copy has neither and does not try.
-    if (document.querySelector('link[rel=manifest]') && 'serviceWorker' in navigator && window.isSecureContext)
-        navigator.serviceWorker.register('sw.js').catch(() => {});
+    function registerWorker() {
+        if (document.querySelector('link[rel=manifest]') && 'serviceWorker' in navigator && window.isSecureContext)
+            navigator.serviceWorker.register('sw.js').catch(() => {});
+    }
 
     async function compressedModule() {
         if (moduleBase64)
@@ -107,22 +109,29 @@
         return response.body;
     }
 
-    // The module is small: once inflated, it is compiled on the spot,
-    // which makes it ready sooner than compiling it in the background,
-    // whose answer waits for another turn of the browser. A browser that
-    // will not compile it here compiles it in the background.
+    // The one-file page has its module at hand: once inflated, it is
+    // compiled on the spot, which makes it ready sooner than compiling it
+    // in the background, whose answer waits for another turn of the
+    // browser (a browser that will not compile it here compiles it in the
+    // background). The hosted page's module arrives over the network: it
+    // is inflated and compiled in the background as it streams in, and
+    // the page stays free to answer the user meanwhile.
     async function start() {
         if (typeof WebAssembly !== 'object')
             return unavailable('WebAssembly is turned off');
         if (typeof DecompressionStream !== 'function')
             return unavailable('it is too old (it has no DecompressionStream)');
-        let bytes;
+        let inflated;
         try {
-            const inflated = (await compressedModule()).pipeThrough(new DecompressionStream('gzip'));
-            bytes = await new Response(inflated).arrayBuffer();
+            inflated = (await compressedModule()).pipeThrough(new DecompressionStream('gzip'));
+            if (!moduleBase64 && WebAssembly.instantiateStreaming) {
+                const streamed = new Response(inflated, {headers: {'Content-Type': 'application/wasm'}});
+                return ready((await WebAssembly.instantiateStreaming(streamed, {})).instance.exports);
+            }
         } catch (error) {
             return unavailable(`the calculation could not be loaded (${error.message})`);
         }
+        const bytes = await new Response(inflated).arrayBuffer();
         let instance;
         try {
             instance = new WebAssembly.Instance(new WebAssembly.Module(bytes), {});
@@ -133,5 +142,30 @@
         }
         ready(instance.exports);
     }
-    start();
+
+    // The hosted page fetches its module, and its worker the site's files,
+    // only once the texts have been painted, so that on a slow network
+    // nothing competes with them. (A browser that reports no paints
+    // starts a moment after the page has loaded.)
+    function afterFirstPaint(action) {
+        let started = false;
+        const once = () => {
+            if (!started) {
+                started = true;
+                action();
+            }
+        };
+        if (PerformanceObserver.supportedEntryTypes?.includes('paint'))
+            new PerformanceObserver(once).observe({type: 'paint', buffered: true});
+        addEventListener('load', () => setTimeout(once, 1000));
+    }
+
+    if (moduleBase64) {
+        start();
+    } else {
+        afterFirstPaint(() => {
+            start();
+            registerWorker();
+        });
+    }
 })();

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -182,6 +186,35 @@ TEST(FieldReader, LongPastedTextsAreReadWholeAndExactly)
         text[at < 65 ? at : at + 1] = '\x1F';
         SCOPED_TRACE(at);
         EXPECT_EQ(risk::parse_field_integer(text), std::nullopt);
+    }
+}
+
+// The fast paths read whole blocks; none may read past the text. Each text
+// is cut at every length, and the cut is read as a view with more bytes
+// behind it in memory (which would change the answer if read) and from a
+// buffer of exactly its size (which AddressSanitizer guards).
+TEST(FieldReader, ReadsOnlyTheBytesOfItsView)
+{
+    std::vector<std::string> texts;
+    for (std::size_t k : {1u, 15u, 16u, 17u, 63u, 64u, 65u, 130u}) {
+        texts.push_back(std::string(k, ' ') + "1" + std::string(k, ' '));
+        texts.push_back(std::string(k, '0') + "1" + std::string(k, '\t'));
+        texts.push_back(std::string(20 + k, '9'));
+        texts.push_back(repeated("\u3000", k) + "0" + repeated("\u00A0", k));
+    }
+    for (const std::string& text : texts) {
+        for (std::size_t length = 0; length <= text.size(); ++length) {
+            const std::string cut = text.substr(0, length);
+            const auto expected = risk::parse_field_integer(cut);
+            SCOPED_TRACE(testing::Message() << length << " bytes of " << testing::PrintToString(text.substr(0, 20)));
+            for (const std::string behind : {" ", "1", "x", "\xE3"}) {
+                const std::string followed = cut + repeated(behind, 80);
+                ASSERT_EQ(risk::parse_field_integer(std::string_view(followed).substr(0, length)), expected);
+            }
+            const auto exact = std::make_unique<char[]>(length);
+            std::copy(cut.begin(), cut.end(), exact.get());
+            ASSERT_EQ(risk::parse_field_integer({exact.get(), length}), expected);
+        }
     }
 }
 

@@ -38,7 +38,10 @@ constexpr WriterCase writer_cases[] = {
     {1e16, "1e+16"},
     {1.5e16, "1.5e+16"},
     {-1.2345678901234568e17, "-1.2345678901234568e+17"},
-    // Exponents of more than two digits, and the ends of the range.
+    // Exponents of two digits and of three, and the ends of the range.
+    {1e-10, "1e-10"},
+    {-2.5e-11, "-2.5e-11"},
+    {1e22, "1e+22"},
     {1e100, "1e+100"},
     {1e-100, "1e-100"},
     {5e-324, "5e-324"},

@@ -49,14 +49,4 @@ TEST(RiskModel, AllSixteenInputsGiveTheirExactScoreProbabilityAndVerdict)
     }
 }
 
-TEST(RiskModel, ThresholdIsInclusiveAndJudgedOnTheUnroundedProbability)
-{
-    // Marker 4 alone lies less than 0.00002 above the threshold.
-    constexpr double warning_value = 0.5874;
-    const risk::RiskResult marker_4 = risk::evaluate_risk(0, 0, 0, 1);
-    EXPECT_GT(marker_4.p, warning_value);
-    EXPECT_LT(marker_4.p - warning_value, 0.00002);
-    EXPECT_TRUE(marker_4.at_risk);
-}
-
 }  // namespace

@@ -95,22 +95,28 @@ spoken_since() { # line
 }
 log_lines() { wc -l <"$log"; }
 
-# Waits until everything expected has been spoken since the step began.
+# Whether everything expected has been spoken since the given line.
+spoken_all() { # from_line text...
+    local heard text
+    heard=$(spoken_since "$1")
+    shift
+    for text in "$@"; do grep -qF -- "$text" <<<"$heard" || return 1; done
+}
+
+# Waits until everything expected has been spoken since the step began,
+# for up to `patience` seconds.
+patience=15
 expect_spoken() { # step from_line text...
-    local step=$1 from=$2 heard
+    local step=$1 from=$2
     shift 2
-    for _ in $(seq 150); do
-        heard=$(spoken_since "$from")
-        local missing=0 text
-        for text in "$@"; do grep -qF -- "$text" <<<"$heard" || missing=1; done
-        if [ $missing = 0 ]; then
-            echo "ok: $step: $(paste -sd '|' <<<"$heard" | sed 's/|/ | /g')"
-            return
-        fi
+    for _ in $(seq $((patience * 10))); do
+        spoken_all "$from" "$@" && break
         sleep 0.1
     done
-    echo "heard: $(paste -sd '|' <<<"$heard" | sed 's/|/ | /g')"
-    fail "$step: expected $*"
+    local heard
+    heard=$(spoken_since "$from" | paste -sd '|' | sed 's/|/ | /g')
+    spoken_all "$from" "$@" || { echo "heard: $heard"; fail "$step: expected $*"; }
+    echo "ok: $step: $heard"
 }
 
 # Presses keys, then waits for what they must make Orca speak.
@@ -168,10 +174,24 @@ run_scenario() { # target
     xdotool mousemove 0 0 windowfocus --sync "$window"
     if [ "$target" = window ]; then
         expect_spoken "window: start" "$from" "calc frame" "Калькулятор вероятности развития"
+        step "$target: Tab to field 1" "Tab" "$(caption 1)" "(ген HAS3)_G"
     else
-        expect_spoken "$target: start" "$from" "frame"
+        patience=45 expect_spoken "$target: start" "$from" "frame"  # a browser starts slowly
+        # Until the page has the focus, a browser's first Tab may go to the
+        # document itself; a user would press it again.
+        local tabs
+        for tabs in 1 2 3; do
+            from=$(($(log_lines) + 1))
+            xdotool key Tab
+            for _ in $(seq 50); do
+                spoken_all "$from" "$(caption 1)" && break
+                sleep 0.1
+            done
+            spoken_all "$from" "$(caption 1)" || [ $tabs = 3 ] || continue
+            expect_spoken "$target: Tab to field 1 (Tab pressed $tabs times)" "$from" "$(caption 1)" "(ген HAS3)_G"
+            break
+        done
     fi
-    step "$target: Tab to field 1" "Tab" "$(caption 1)" "(ген HAS3)_G"
     step "$target: Tab to field 2" "Tab" "$(caption 2)" "(ген MMP-3)_5A"
     step "$target: Tab to field 3" "Tab" "$(caption 3)" "(ген MMP-2)_A"
     step "$target: Tab to field 4" "Tab" "$(caption 4)" "(ген ММР-9)_T"

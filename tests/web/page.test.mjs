@@ -461,6 +461,12 @@ function limitsFor(engine, testCase) {
     return {skip: named(testCase.needs || []), notes: named(notes)};
 }
 
+// A slow connection or a mail server's limit: the file stays small.
+test('the one-file page is at most 100 KiB', () => {
+    const size = readFileSync(PAGE).length;
+    assert.ok(size <= 100 * 1024, `${size} bytes`);
+});
+
 for (const engine of engines) {
     describe(engine, () => {
         let shared;

@@ -6,7 +6,8 @@ import http from 'node:http';
 import path from 'node:path';
 
 const TYPES = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.png': 'image/png',
-    '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json'};
+    '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json', '.txt': 'text/plain; charset=utf-8',
+    '.gz': 'application/gzip'};
 
 export class StaticServer {
     // `prefix` begins and ends with '/'; the folder's index.html answers it.

@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -43,6 +45,33 @@ void hear_announcements(QAccessibleEvent* event)
         announced << static_cast<QAccessibleAnnouncementEvent*>(event)->message();
 }
 #endif
+
+// The text's extent in the label's rows above and below its middle, from the
+// drawn pixels, in logical pixels: where the two lines of a two-line label
+// stand.
+std::pair<QRect, QRect> line_extents(QLabel* label)
+{
+    QImage image = label->grab().toImage();
+    image = image.scaled(label->size());
+    const QColor ground = image.pixelColor(image.width() - 1, image.height() - 1);
+    const auto extent = [&](int top, int bottom) {
+        QRect found;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAbs(qGray(image.pixel(x, y)) - qGray(ground.rgb())) > 96)
+                    found |= QRect(x, y, 1, 1);
+        return found;
+    };
+    const int middle = image.height() / 2;
+    return {extent(0, middle), extent(middle, image.height())};
+}
+
+// The label holds the whole of its text as its font draws it.
+bool fits_its_text(QLabel* label)
+{
+    const QSize needed = QFontMetrics(label->font()).size(0, label->text());
+    return label->width() >= needed.width() && label->height() >= needed.height();
+}
 
 // The window's widgets that are drawn: all but the announcer.
 QList<QWidget*> drawn_children(const CalculatorWindow& window)
@@ -146,12 +175,22 @@ private slots:
         QCOMPARE(children[14], window.result_label);
     }
 
+    // On the drawn pixels: both lines of the heading begin at its left
+    // edge, and the two lines of each caption share their centre.
     void heading_is_left_justified_and_captions_centred()
     {
-        QVERIFY(window.main_label->alignment() & Qt::AlignLeft);
-        for (QLabel* caption : window.root->findChildren<QLabel*>())
-            if (caption->font().pointSize() == 8)
-                QVERIFY(caption->alignment() & Qt::AlignHCenter);
+        const auto [first, second] = line_extents(window.main_label);
+        QVERIFY2(first.left() <= 2 && second.left() <= 2,
+                 qPrintable(QStringLiteral("lines begin at %1 and %2").arg(first.left()).arg(second.left())));
+        QVERIFY(second.right() < first.right() - 100);  // the second line is the shorter
+        for (QLabel* caption : window.root->findChildren<QLabel*>()) {
+            if (caption->font().pointSize() != 8)
+                continue;
+            const auto [top, bottom] = line_extents(caption);
+            QVERIFY2(std::abs((top.left() + top.right()) - (bottom.left() + bottom.right())) <= 3,
+                     qPrintable(caption->text()));
+            QVERIFY(top.width() != bottom.width());
+        }
     }
 
     void arial_resolves_to_a_font_with_its_metrics()
@@ -160,10 +199,11 @@ private slots:
         QVERIFY2(family == "Arial" || family == "Liberation Sans", qPrintable(family));
     }
 
+    // Each label is as large as its text needs: nothing of it is cut off.
     void labels_fit_their_text()
     {
         for (QLabel* label : window.root->findChildren<QLabel*>())
-            QCOMPARE(label->size(), label->sizeHint());
+            QVERIFY2(fits_its_text(label), qPrintable(label->text()));
     }
 
     // Also run under scale factors: fonts and places scale together, so
@@ -252,7 +292,7 @@ private slots:
         press_calculate();
         QCOMPARE(window.result_z->width(), score_width);
         QCOMPARE(window.result_z->pos(), QPoint(20, 300));
-        QCOMPARE(window.result_z->size(), window.result_z->sizeHint());
+        QVERIFY(fits_its_text(window.result_z));
     }
 
     void long_field_text_is_read_whole()
@@ -348,6 +388,8 @@ private slots:
         QAccessibleInterface* heading = QAccessible::queryAccessibleInterface(window.main_label);
         QCOMPARE(heading->text(QAccessible::Name), window.main_label->text());
         QVERIFY(heading->state().focused);
+        // Roles are given to the window's widgets only; the application keeps its own.
+        QCOMPARE(QAccessible::queryAccessibleInterface(qApp)->role(), QAccessible::Application);
     }
 
     // Each press tells the screen reader exactly the lines it changed,

@@ -1,0 +1,122 @@
+// Lighthouse on the hosted site, served from a sub-path of a throwaway
+// server on 127.0.0.1, as Lighthouse's phone (Moto G Power, slow 4G, CPU
+// four times slower) and as a desktop, in Debian's Chromium. Every category
+// must score 100; in SEO every audit but robots-txt must pass (a robots.txt
+// lives at a server's root, not in a hosted folder). Beside each run, the
+// floor: the same page with its scripts removed, the same texts and
+// nothing to run. The site's first and largest contentful paint must stay
+// within 1.1 times the floor's. Each figure is Lighthouse's median run of
+// three, as Lighthouse itself advises, since one run varies with what else
+// the machine is doing.
+// Usage: node lighthouse.test.mjs SITE_DIR
+import assert from 'node:assert/strict';
+import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {after, before, describe, test} from 'node:test';
+
+import * as chromeLauncher from 'chrome-launcher';
+import lighthouse from 'lighthouse';
+import desktopConfig from 'lighthouse/core/config/desktop-config.js';
+import {computeMedianRun} from 'lighthouse/core/lib/median-run.js';
+
+import {StaticServer} from './static_server.mjs';
+
+const SITE = path.resolve(process.argv[2]);
+const SUB_PATH = '/clinic/tools/cardio-risk-calc/';
+const CATEGORIES = ['performance', 'accessibility', 'best-practices', 'seo'];
+const NOT_OURS = {'robots-txt': 'a robots.txt belongs at the server\'s root, not in a hosted folder'};
+const PAINT_RATIO = 1.1;
+const RUNS = 3;
+
+// The site with its scripts taken out of the page: what painting alone costs.
+function writeFloor(folder) {
+    cpSync(SITE, folder, {recursive: true});
+    const index = path.join(folder, 'index.html');
+    writeFileSync(index, readFileSync(index, 'utf8').replace(/<script>[\s\S]*?<\/script>\n/, ''));
+}
+
+async function audit(server, port, config) {
+    const url = await server.start();
+    const runs = [];
+    try {
+        for (let run = 0; run < RUNS; ++run) {
+            const flags = {port, output: 'json', logLevel: 'error', onlyCategories: CATEGORIES};
+            const {lhr} = await lighthouse(url, flags, config);
+            if (lhr.runtimeError)
+                throw new Error(`Lighthouse: ${lhr.runtimeError.message}`);
+            runs.push(lhr);
+        }
+    } finally {
+        await server.stop();
+    }
+    return computeMedianRun(runs);
+}
+
+const score = category => Math.round(category.score * 100);
+const seconds = lhr => id => (lhr.audits[id].numericValue / 1000).toFixed(2);
+
+// SEO's audits but the one that is not ours, each passed or not applicable.
+function failedSeoAudits(lhr) {
+    return lhr.categories.seo.auditRefs
+        .filter(ref => ref.weight > 0 && !(ref.id in NOT_OURS))
+        .filter(ref => lhr.audits[ref.id].score !== null && lhr.audits[ref.id].score < 1)
+        .map(ref => `${ref.id}: ${lhr.audits[ref.id].title}`);
+}
+
+let chrome, siteServer, floorServer, floorFolder;
+before(async () => {
+    floorFolder = mkdtempSync(path.join(os.tmpdir(), 'floor-'));
+    writeFloor(floorFolder);
+    siteServer = new StaticServer(SITE, SUB_PATH);
+    floorServer = new StaticServer(floorFolder, SUB_PATH);
+    chrome = await chromeLauncher.launch({
+        chromePath: process.env.CHROMIUM || '/usr/bin/chromium',
+        chromeFlags: ['--headless=new', '--no-sandbox', '--disable-gpu', '--no-first-run',
+            '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+    });
+});
+after(async () => {
+    await chrome?.kill();
+    rmSync(floorFolder, {recursive: true, force: true});
+});
+
+for (const [form, config] of [['phone', undefined], ['desktop', desktopConfig]]) {
+    describe(form, () => {
+        let site, floor;
+        before(async () => {
+            site = await audit(siteServer, chrome.port, config);
+            floor = await audit(floorServer, chrome.port, config);
+            const [s, f] = [seconds(site), seconds(floor)];
+            console.log(`# ${form}: ${CATEGORIES.map(c => `${c} ${score(site.categories[c])}`).join(', ')}`);
+            for (const [id, name] of [['first-contentful-paint', 'first contentful paint'],
+                ['largest-contentful-paint', 'largest contentful paint']]) {
+                const ratio = site.audits[id].numericValue / floor.audits[id].numericValue;
+                console.log(`# ${form}: ${name} ${s(id)} s, floor ${f(id)} s: ${ratio.toFixed(2)}x`);
+            }
+            console.log(`# ${form}: total blocking time ${site.audits['total-blocking-time'].numericValue.toFixed(0)} ms ` +
+                `(floor ${floor.audits['total-blocking-time'].numericValue.toFixed(0)} ms), ` +
+                `speed index ${s('speed-index')} s (floor ${f('speed-index')} s)`);
+            for (const [id, why] of Object.entries(NOT_OURS))
+                console.log(`# ${form}: ${id} is left out of SEO (${site.audits[id].score === 1 ? 'passed' :
+                    'not passed'}): ${why}`);
+        });
+
+        test('every category scores 100', () => {
+            const below = CATEGORIES.filter(c => c !== 'seo' && score(site.categories[c]) < 100)
+                .map(c => `${c} ${score(site.categories[c])}`);
+            assert.deepEqual(below, []);
+        });
+
+        test('every SEO audit passes but robots-txt', () => {
+            assert.deepEqual(failedSeoAudits(site), []);
+        });
+
+        test(`first and largest contentful paint within ${PAINT_RATIO} times the floor's`, () => {
+            for (const id of ['first-contentful-paint', 'largest-contentful-paint']) {
+                const ratio = site.audits[id].numericValue / floor.audits[id].numericValue;
+                assert.ok(ratio <= PAINT_RATIO, `${id}: ${ratio.toFixed(2)} times the floor's`);
+            }
+        });
+    });
+}
