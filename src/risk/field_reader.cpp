@@ -199,7 +199,10 @@ struct DigitRun {
     std::uint64_t magnitude;
 };
 
-// Reads digits with single underscores between them, starting at i.
+// Reads digits with single underscores between them, starting at i, up to
+// the first character that cannot continue them (the caller then rejects
+// the text unless only white space follows). The run is valid when it has
+// a digit and does not end on an underscore.
 DigitRun read_digits(const Byte* s, std::size_t i, std::size_t n)
 {
     std::size_t digit_count = 0;
@@ -217,9 +220,7 @@ DigitRun read_digits(const Byte* s, std::size_t i, std::size_t n)
         int digit;
         if (s[i] >= '0' && s[i] <= '9') {
             digit = s[i] - '0';
-        } else if (s[i] == '_') {
-            if (digit_count == 0 || after_underscore)
-                return {false, i, 0};
+        } else if (s[i] == '_' && digit_count > 0 && !after_underscore) {
             after_underscore = true;
             i = next;
             continue;
@@ -227,15 +228,12 @@ DigitRun read_digits(const Byte* s, std::size_t i, std::size_t n)
             break;
         } else {
             next = i;
-            const char32_t c = unicode::next_code_point(s, next, n);
-            if (c == unicode::invalid)
-                return {false, i, 0};
-            digit = unicode::decimal_digit_value(c);
+            digit = unicode::decimal_digit_value(unicode::next_code_point(s, next, n));  // -1 if invalid
             if (digit < 0)
                 break;
         }
         if (++digit_count > max_field_digits)
-            return {false, i, 0};
+            break;
         magnitude = append_digit(magnitude, digit);
         after_underscore = false;
         i = next;

@@ -7,6 +7,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QColor>
+#include <QFrame>
 #include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
@@ -65,17 +66,14 @@ QFont arial(int point_size)
     return QFont(from_utf8(font_family), point_size);
 }
 
-// Labels size themselves to their text; their top-left corner never moves.
-QLabel* add_label(QWidget* root, const QString& text, int point_size, QPoint position,
-                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+// A label takes the size its text needs when the window is shown (the
+// toolkit sizes a widget nobody has resized); its top-left corner never
+// moves. The toolkit's own alignment holds the text to the left edge.
+QLabel* add_label(QWidget* root, const QString& text, int point_size, QPoint position)
 {
-    auto* label = new QLabel(root);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = new QLabel(text, root);
     label->setFont(arial(point_size));
-    label->setAlignment(alignment);
-    label->setText(text);
     label->move(position);
-    label->adjustSize();
     return label;
 }
 
@@ -93,7 +91,7 @@ QLabel* add_result_line(QWidget* root, int line)
 // inner margins the style draws around the text.
 QSize field_size(const QLineEdit* field)
 {
-    constexpr int inner_margin = 1;  // QLineEdit keeps one pixel each side
+    constexpr int inner_margin = 2;  // QLineEdit keeps two pixels each side of the text
     const QMargins text_margins = field->textMargins();
     const QMargins contents_margins = field->contentsMargins();
     const int text_width = QFontMetrics(field->font()).averageCharWidth() * field_width_in_chars;
@@ -104,7 +102,6 @@ QSize field_size(const QLineEdit* field)
     QStyleOptionFrame option;
     option.initFrom(field);
     option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
-    option.midLineWidth = 0;
     option.state |= QStyle::State_Sunken;
     const int one_line_height = field->sizeHint().height();
     const QSize framed = field->style()->sizeFromContents(
@@ -137,47 +134,37 @@ void set_text_colour(QLabel* line, const std::string& colour_name)
     line->setPalette(palette);
 }
 
-// Accessible roles that the widgets' classes do not give: the window is a
-// frame with its title; where the toolkit has no announcements, the
-// announcer is a notification, which Orca speaks whenever one is shown,
+// Accessible roles that the widgets' classes do not give, known from the
+// moment each widget is made (a screen reader may ask at once): the
+// window, a plain top-level widget, is a frame with its title; where the
+// toolkit has no announcements, the announcer, the window's only plain
+// frame, is a notification, which Orca speaks whenever one is shown,
 // wherever the focus is. (The heading stays a label: Orca 48 reads a
 // heading's text only through the text interface that labels have.)
-const QString window_object_name = QStringLiteral("calculator_window");
-const QString announcer_object_name = QStringLiteral("announcer");
-
-QAccessibleInterface* accessible_with_role(const QString&, QObject* object)
+QAccessibleInterface* accessible_with_role(const QString& class_name, QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr)
         return nullptr;
-    const QString& name = widget->objectName();
-    if (name == window_object_name)
+    if (class_name == QLatin1String("QWidget") && widget->isWindow())
         return new QAccessibleWidget(widget, QAccessible::Window);
-    if (name == announcer_object_name)
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    if (class_name == QLatin1String("QFrame"))
         return new QAccessibleWidget(widget, QAccessible::Notification);
+#endif
     return nullptr;
 }
 
-// Names the widget for accessible_with_role. An interface the toolkit made
-// for it before (it makes one as a widget is created while a screen reader
-// is active) is dropped, so that the next query takes the role.
-void give_role(QWidget* widget, const QString& role_object_name)
-{
-    widget->setObjectName(role_object_name);
-    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-}
-
 // The toolkit's own announcement where it has one (Qt 6.8); before it, an
-// empty widget that is shown for a moment with the text as its name.
+// empty frame of no size that is shown for a moment with the text as its
+// name.
 QWidget* add_announcer(QWidget* root)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     Q_UNUSED(root);
     return nullptr;
 #else
-    auto* announcer = new QWidget(root);
-    give_role(announcer, announcer_object_name);
+    auto* announcer = new QFrame(root);
     announcer->resize(0, 0);
     announcer->hide();
     return announcer;
@@ -227,7 +214,6 @@ CalculatorWindow build_window()
     QAccessible::installFactory(accessible_with_role);  // once: the toolkit keeps one of each
     CalculatorWindow window{};
     window.root = new QWidget;
-    give_role(window.root, window_object_name);
     window.root->setWindowTitle(from_utf8(window_title));
     window.root->resize(window_width, window_height);
     // Black NORMAL and red RISK must never stand on a dark background, so a
@@ -237,21 +223,22 @@ CalculatorWindow build_window()
     // any control is made: a dark theme's style may paint controls dark
     // whatever the palette says. The window is the whole program, so the
     // style is the application's.
-    const QPalette desktop = window.root->palette();
-    if (keeps_texts_readable(desktop)) {
-        window.root->setPalette(desktop);
-    } else {
+    QPalette palette = window.root->palette();
+    if (!keeps_texts_readable(palette)) {
         QApplication::setStyle(QStringLiteral("Fusion"));
-        window.root->setPalette(QPalette(QColor(light_window_grey)));
+        palette = QPalette(QColor(light_window_grey));
     }
+    // Every colour its own, so that none follows the desktop's palette.
+    palette.setResolveMask(~QPalette::ResolveMask(0));
+    window.root->setPalette(palette);
 
     window.main_label =
         add_label(window.root, from_utf8(main_text), heading_point_size, at(main_label_position));
 
     for (int i = 0; i < static_cast<int>(window.entries.size()); ++i) {
         const QString caption = from_utf8(x_labels[static_cast<std::size_t>(i)]);
-        QLabel* caption_label = add_label(window.root, caption, caption_point_size,
-                                          at(caption_position(i)), Qt::AlignHCenter);
+        QLabel* caption_label = add_label(window.root, caption, caption_point_size, at(caption_position(i)));
+        caption_label->setAlignment(Qt::AlignHCenter);
         QLineEdit* field = add_field(window.root, at(field_position(i)), caption);
         caption_label->setBuddy(field);
         window.entries[static_cast<std::size_t>(i)] = field;
@@ -263,7 +250,6 @@ CalculatorWindow build_window()
 
     auto* button = new QPushButton(from_utf8(button_text), window.root);
     button->move(at(button_position()));
-    button->adjustSize();
 
     window.result_z = add_result_line(window.root, 0);
     window.result_p = add_result_line(window.root, 1);
@@ -275,10 +261,10 @@ CalculatorWindow build_window()
 
     // The heading holds the focus at start, so no field is entered before
     // the user chooses one and a screen reader reads the heading after the
-    // window's title; Tab then walks fields 1 to 4 and the button. Click
-    // focus keeps the heading and the window itself out of the Tab chain.
+    // window's title; Tab then walks fields 1 to 4 and the button. A click
+    // on the window's background takes the focus out of a field, and
+    // click focus keeps the window itself out of the Tab chain.
     window.root->setFocusPolicy(Qt::ClickFocus);
-    window.main_label->setFocusPolicy(Qt::ClickFocus);
     window.main_label->setFocus();
     return window;
 }

@@ -47,7 +47,12 @@ TEST_COMMANDS = {
     "risk_tests": ["tests/risk/risk_tests", "--gtest_fail_fast", "--gtest_brief=1"],
     "window_tests": ["tests/window/window_tests", "-silent"],
 }
-TEST_ENVIRONMENT = {"QT_QPA_PLATFORM": "offscreen"}
+# Built with AddressSanitizer and UndefinedBehaviorSanitizer, so that a
+# mutant that reads outside a text or shifts too far fails the tests even
+# where the bytes it reads happen not to change the answer. (Qt's own
+# allocations at exit are not the code under test.)
+SANITIZE = "-O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+TEST_ENVIRONMENT = {"QT_QPA_PLATFORM": "offscreen", "ASAN_OPTIONS": "detect_leaks=0"}
 
 # ---------------------------------------------------------------- lexing
 
@@ -344,7 +349,7 @@ class Worker:
         shutil.copytree(ROOT, self.tree, symlinks=True, ignore=shutil.ignore_patterns(
             ".git", "build", "build-*", "node_modules"))
         self.run(["cmake", "-S", str(self.tree), "-B", str(self.build), "-DCMAKE_BUILD_TYPE=Debug",
-                  "-DCMAKE_CXX_FLAGS=-O1", "-DCARDIO_HARDEN=OFF"], check=True)
+                  f"-DCMAKE_CXX_FLAGS={SANITIZE}", "-DCARDIO_HARDEN=OFF"], check=True)
         self.run(["cmake", "--build", str(self.build), "-j1", "--target", *TEST_COMMANDS], check=True)
 
     def run(self, command, check=False, timeout=None, env=None):

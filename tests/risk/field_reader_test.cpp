@@ -145,6 +145,40 @@ TEST(FieldReader, LongDigitRunsGiveTheSameAnswerWhereverABlockBreaks)
     }
 }
 
+// Runs of zeros and saturated runs are skipped a 16-byte block at a time;
+// no byte but a digit may pass for one. Every byte value, alone in a
+// block of digits at each place or filling the block, then a digit: only
+// the underscore (one between digits) leaves a number.
+TEST(FieldReader, OnlyDigitsPassInAFastBlock)
+{
+    const struct {
+        std::string before, digit, after;
+        std::optional<std::int64_t> with_underscore;
+    } runs[] = {
+        {std::string(40, '0'), "0", "1", 1},          // leading zeros, then the value
+        {std::string(7, '0'), "0", "1", 1},
+        {std::string(24, '9'), "9", "9", int64_max},  // saturated, then more digits
+        {std::string(33, '9'), "9", "9", int64_max},
+    };
+    for (const auto& run : runs) {
+        for (int byte = 0; byte < 256; ++byte) {
+            const char b = static_cast<char>(byte);
+            if (b >= '0' && b <= '9')
+                continue;
+            const std::optional<std::int64_t> expected = b == '_' ? run.with_underscore : std::nullopt;
+            SCOPED_TRACE(testing::Message() << run.before.substr(0, 3) << "... byte " << byte);
+            for (std::size_t at = 0; at < 16; ++at) {
+                std::string block = repeated(run.digit, 16);
+                block[at] = b;
+                EXPECT_EQ(risk::parse_field_integer(run.before + block + run.after), expected) << at;
+            }
+            if (b != '_') {
+                EXPECT_EQ(risk::parse_field_integer(run.before + std::string(16, b) + run.after), std::nullopt);
+            }
+        }
+    }
+}
+
 TEST(FieldReader, RejectsEverythingThatIsNotAWholeNumber)
 {
     const std::string cases[] = {
@@ -189,15 +223,17 @@ TEST(FieldReader, LongPastedTextsAreReadWholeAndExactly)
     }
 }
 
-// The fast paths read whole blocks; none may read past the text. Each text
-// is cut at every length, and the cut is read as a view with more bytes
-// behind it in memory (which would change the answer if read) and from a
-// buffer of exactly its size (which AddressSanitizer guards).
+// The fast paths read whole blocks; none may read outside the text. Each
+// text is cut at every length, and the cut is read as a view with more
+// bytes before and behind it in memory (which would change the answer if
+// read) and from a buffer of exactly its size (which AddressSanitizer
+// guards).
 TEST(FieldReader, ReadsOnlyTheBytesOfItsView)
 {
     std::vector<std::string> texts;
     for (std::size_t k : {1u, 15u, 16u, 17u, 63u, 64u, 65u, 130u}) {
         texts.push_back(std::string(k, ' ') + "1" + std::string(k, ' '));
+        texts.push_back(std::string(k + 4, ' ') + "1" + std::string(100, ' '));
         texts.push_back(std::string(k, '0') + "1" + std::string(k, '\t'));
         texts.push_back(std::string(20 + k, '9'));
         texts.push_back(repeated("\u3000", k) + "0" + repeated("\u00A0", k));
@@ -207,9 +243,11 @@ TEST(FieldReader, ReadsOnlyTheBytesOfItsView)
             const std::string cut = text.substr(0, length);
             const auto expected = risk::parse_field_integer(cut);
             SCOPED_TRACE(testing::Message() << length << " bytes of " << testing::PrintToString(text.substr(0, 20)));
-            for (const std::string behind : {" ", "1", "x", "\xE3"}) {
-                const std::string followed = cut + repeated(behind, 80);
-                ASSERT_EQ(risk::parse_field_integer(std::string_view(followed).substr(0, length)), expected);
+            for (const std::string around : {" ", "1", "x", "\xE3", "\u3000"}) {
+                const std::string before = repeated(around, 80);
+                const std::string memory = before + cut + before;
+                ASSERT_EQ(risk::parse_field_integer(std::string_view(memory).substr(before.size(), length)),
+                          expected);
             }
             const auto exact = std::make_unique<char[]>(length);
             std::copy(cut.begin(), cut.end(), exact.get());
@@ -221,8 +259,16 @@ TEST(FieldReader, ReadsOnlyTheBytesOfItsView)
 TEST(FieldReader, LongRunsOfOneNonAsciiSpaceAreReadInPhase)
 {
     // Two- and three-byte spaces, pasted hundreds of times; one copy, near
-    // or inside the blocks compared at once, is swapped for something else.
-    for (const std::string space : {"\u00A0", "\u3000"}) {
+    // or inside the blocks compared at once, is swapped for something else:
+    // other white space, a letter, a copy cut short, or a character that
+    // differs from the space only in its first or only in its last byte.
+    const struct {
+        std::string space, first_byte_differs, last_byte_differs;
+    } spaces[] = {
+        {"\u00A0", "\u0160", "\u00A1"},  // no-break space; Š and ¡
+        {"\u3000", "\u1000", "\u3001"},  // ideographic space; Myanmar KA and the ideographic comma
+    };
+    for (const auto& [space, first_byte_differs, last_byte_differs] : spaces) {
         const std::size_t copies = 700;
         EXPECT_EQ(risk::parse_field_integer(repeated(space, copies) + "1" + repeated(space, copies)), 1);
         for (std::size_t at : {0, 15, 16, 17, 200, 255, 256, 257, 511, 512, 699}) {
@@ -230,10 +276,10 @@ TEST(FieldReader, LongRunsOfOneNonAsciiSpaceAreReadInPhase)
             const auto with_copy = [&](const std::string& other) {
                 return repeated(space, at) + other + repeated(space, copies - at - 1) + "1";
             };
-            EXPECT_EQ(risk::parse_field_integer(with_copy("\u2000")), 1);        // other white space
-            EXPECT_EQ(risk::parse_field_integer(with_copy("x")), std::nullopt);
-            EXPECT_EQ(risk::parse_field_integer(with_copy(space.substr(0, space.size() - 1))),
-                      std::nullopt);                                             // a copy cut short
+            EXPECT_EQ(risk::parse_field_integer(with_copy("\u2000")), 1);  // other white space
+            for (const std::string& other : {std::string("x"), space.substr(0, space.size() - 1),
+                                             first_byte_differs, last_byte_differs})
+                EXPECT_EQ(risk::parse_field_integer(with_copy(other)), std::nullopt) << testing::PrintToString(other);
         }
     }
 }

@@ -72,6 +72,8 @@ TEST(UnicodeText, WhiteSpaceAndDigitValuesAgreeWithIcuOnEveryCodePointItAssigns)
         ASSERT_EQ(risk::unicode::decimal_digit_value(c), icu_digit)
             << "U+" << std::hex << static_cast<std::uint32_t>(c);
     }
+    EXPECT_EQ(risk::unicode::decimal_digit_value(risk::unicode::invalid), -1);
+    EXPECT_FALSE(risk::unicode::is_white_space(risk::unicode::invalid));
     for (const std::string& name : taken_from_tables)
         std::cout << "newer than this ICU " << U_ICU_VERSION << ", from the tables only: " << name
                   << " digits\n";

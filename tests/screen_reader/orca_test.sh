@@ -197,10 +197,16 @@ run_scenario() { # target
     step "$target: Tab to field 4" "Tab" "$(caption 4)" "(ген ММР-9)_T"
     step "$target: Tab to the button" "Tab" "Calculate"
     step "$target: Space, start values" "space" "Z: -2.6776" "P: 0.06430813973242154" "NORMAL"
-    step "$target: field 4 to 1, Space" "shift+Tab 1 Tab space" \
-        "Z: 0.35329999999999995" "P: 0.5874175909210541" "RISK"
-    step "$target: field 4 to x, Space" "shift+Tab x Tab space" "Error: Enter only 0 or 1"
-    step "$target: field 4 to 0, Enter" "shift+Tab 0 Tab Return" "Z: -2.6776" "NORMAL"
+    # Back in field 4, a browser's page is typed into only once Orca has
+    # switched to focus mode; before, Orca takes a digit for a command.
+    local typing=()
+    [ "$target" = window ] || typing=("Focus mode")
+    step "$target: back to field 4" "shift+Tab" "$(caption 4)" "${typing[@]}"
+    step "$target: field 4 to 1, Space" "1 Tab space" "Z: 0.35329999999999995" "P: 0.5874175909210541" "RISK"
+    step "$target: back to field 4" "shift+Tab" "$(caption 4)" "${typing[@]}"
+    step "$target: field 4 to x, Space" "x Tab space" "Error: Enter only 0 or 1"
+    step "$target: back to field 4" "shift+Tab" "$(caption 4)" "${typing[@]}"
+    step "$target: field 4 to 0, Enter" "0 Tab Return" "Z: -2.6776" "NORMAL"
     case $target in
         window) pkill -f -x "$program" || true ;;
         chromium) pkill -f -- "--user-data-dir=$work/chromium" || true ;;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 #include <cstdlib>
@@ -126,6 +127,23 @@ private slots:
             QVERIFY(line->text().isEmpty());
         // The heading holds it, so a screen reader reads it after the title.
         QCOMPARE(QApplication::focusWidget(), window.main_label);
+        // Nothing is announced before a press, and the announcer takes no
+        // room and no click.
+        if (window.announcer != nullptr) {
+            QVERIFY(!window.announcer->isVisible());
+            QVERIFY(window.announcer->geometry().isEmpty());
+        }
+    }
+
+    // A click on the window's background takes the focus out of a field,
+    // as in any window; the background is not in the Tab chain.
+    void a_click_on_the_background_leaves_the_field()
+    {
+        window.entries[2]->setFocus();
+        QTest::mouseClick(window.root, Qt::LeftButton, {}, QPoint(1000, 60));
+        QCOMPARE(QApplication::focusWidget(), window.root);
+        QTest::keyClick(window.root, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), window.entries[0]);
     }
 
     void widgets_are_created_in_order_with_their_texts_fonts_and_places()
@@ -225,12 +243,23 @@ private slots:
         QVERIFY(window.root->rect().contains(window.result_z->geometry()));
     }
 
+    // As wide as the toolkit's own line edit is for its 17 x's, but for
+    // five average characters: the same frame and margins around the text,
+    // in the toolkit's own style and in one that draws a frame of its own
+    // width.
     void fields_are_five_average_characters_wide_whatever_they_hold()
     {
+        for (const QString& style : {QStringLiteral("Windows"), QStringLiteral("Fusion")}) {
+            QApplication::setStyle(style);
+            const CalculatorWindow styled = build_window();
+            const std::unique_ptr<QWidget> styled_owner(styled.root);
+            QLineEdit* field = styled.entries[0];
+            const QFontMetrics metrics(field->font());
+            const int frame_and_margins = field->sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
+            QCOMPARE(field->width(), 5 * metrics.averageCharWidth() + frame_and_margins);
+            QCOMPARE(field->height(), field->sizeHint().height());
+        }
         QLineEdit* field = window.entries[0];
-        const int five_chars = 5 * QFontMetrics(field->font()).averageCharWidth();
-        QVERIFY(field->width() >= five_chars);
-        QVERIFY(field->width() < five_chars + 20);  // only frame and margins beyond the text
         const QSize before = field->size();
         field->setText(QString(200, QLatin1Char('1')));
         QCOMPARE(field->size(), before);
@@ -448,10 +477,39 @@ private slots:
             QCOMPARE(window.root->palette().color(role), desktop.color(role));
         // The desktop turns dark while the window is open: the window stays as it was.
         QApplication::setPalette(QPalette(QColor(0x35, 0x35, 0x35)));
+        QCoreApplication::processEvents();
         const QPalette after = window.root->palette();
         QApplication::setPalette(desktop);
         for (QPalette::ColorRole role : roles)
             QCOMPARE(after.color(role), desktop.color(role));
+    }
+
+    // Palettes a hair's breadth from WCAG's 4.5 : 1 for text and 3 : 1 for
+    // the red verdict, on either side: the decision falls where the
+    // standard's luminance and contrast put it, to the fifth digit.
+    void readability_is_decided_exactly_at_the_thresholds()
+    {
+        const struct {
+            QPalette::ColorRole role;
+            QRgb colour;
+            bool readable;
+        } cases[] = {
+            {QPalette::WindowText, 0xDB0AAE, true},   // 4.50004 : 1 on white
+            {QPalette::WindowText, 0xE40884, false},  // 4.49995 : 1
+            {QPalette::WindowText, 0xED0925, false},  // 4.49997 : 1; its green on the curve's straight part
+            {QPalette::Window, 0x58FD7C, true},       // the red verdict on it at 3.00002 : 1
+        };
+        for (const auto& c : cases) {
+            QPalette palette;
+            for (const auto& [text, ground] : {std::pair{QPalette::WindowText, QPalette::Window},
+                                              std::pair{QPalette::Text, QPalette::Base},
+                                              std::pair{QPalette::ButtonText, QPalette::Button}}) {
+                palette.setColor(text, Qt::black);
+                palette.setColor(ground, Qt::white);
+            }
+            palette.setColor(c.role, QColor(c.colour));
+            QVERIFY2(keeps_texts_readable(palette) == c.readable, qPrintable(QColor(c.colour).name()));
+        }
     }
 
     void a_dark_desktop_palette_gives_way_to_a_light_one()
@@ -459,9 +517,13 @@ private slots:
         const QPalette desktop = QApplication::palette();
         QApplication::setPalette(QPalette(QColor(0x35, 0x35, 0x35)));  // white on dark grey
         QVERIFY(!keeps_texts_readable(QApplication::palette()));
+        // A dark theme's own style may paint controls dark whatever the
+        // palette says: the window takes the toolkit's own style instead.
+        QApplication::setStyle(QStringLiteral("Windows"));
         const CalculatorWindow dark = build_window();
         const std::unique_ptr<QWidget> dark_owner(dark.root);
         QApplication::setPalette(desktop);
+        QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
 
         QVERIFY(keeps_texts_readable(dark.root->palette()));
         dark.root->show();
