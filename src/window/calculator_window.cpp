@@ -87,17 +87,13 @@ QLabel* add_result_line(QWidget* root, int line)
     return label;
 }
 
-// Five average characters of the field's own font, plus the frame and
-// inner margins the style draws around the text.
+// Five average characters of the field's own font, plus the inner margins
+// and the frame the style draws around the text (the fields have no text
+// or contents margins of their own).
 QSize field_size(const QLineEdit* field)
 {
     constexpr int inner_margin = 2;  // QLineEdit keeps two pixels each side of the text
-    const QMargins text_margins = field->textMargins();
-    const QMargins contents_margins = field->contentsMargins();
     const int text_width = QFontMetrics(field->font()).averageCharWidth() * field_width_in_chars;
-    const int content_width = text_width + 2 * inner_margin + text_margins.left() +
-                              text_margins.right() + contents_margins.left() +
-                              contents_margins.right();
 
     QStyleOptionFrame option;
     option.initFrom(field);
@@ -105,7 +101,7 @@ QSize field_size(const QLineEdit* field)
     option.state |= QStyle::State_Sunken;
     const int one_line_height = field->sizeHint().height();
     const QSize framed = field->style()->sizeFromContents(
-        QStyle::CT_LineEdit, &option, QSize(content_width, one_line_height), field);
+        QStyle::CT_LineEdit, &option, QSize(text_width + 2 * inner_margin, one_line_height), field);
     return QSize(framed.width(), one_line_height);
 }
 

@@ -32,27 +32,29 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[2]
 EQUIVALENT = Path(__file__).resolve().parent / "equivalent.tsv"
 
-# The code under test, and the tests that judge each file's mutants, in the
-# order they run (the quicker first; the first failure kills the mutant).
-RISK_TESTS = ["risk_tests", "window_tests"]
+# The code under test, each file with the suites that test it most
+# directly: they run first, so that most mutants are killed at once. A
+# mutant they let through then meets all the fast tests before it counts
+# as a survivor.
 FILES = {
-    "src/risk/risk_model.cpp": RISK_TESTS,
-    "src/risk/field_reader.cpp": RISK_TESTS,
-    "src/risk/unicode_text.cpp": RISK_TESTS,
-    "src/risk/number_writer.cpp": RISK_TESTS,
-    "src/risk/evaluate_fields.cpp": RISK_TESTS,
-    "src/window/calculator_window.cpp": ["window_tests"],
+    "src/risk/risk_model.cpp": "RiskModel.*:EvaluateFields.*",
+    "src/risk/field_reader.cpp": "FieldReader.*:EvaluateFields.*",
+    "src/risk/unicode_text.cpp": "UnicodeText.*:FieldReader.*",
+    "src/risk/number_writer.cpp": "NumberWriter.*:RiskModel.*",
+    "src/risk/evaluate_fields.cpp": "EvaluateFields.*",
+    "src/window/calculator_window.cpp": None,
 }
-TEST_COMMANDS = {
-    "risk_tests": ["tests/risk/risk_tests", "--gtest_fail_fast", "--gtest_brief=1"],
-    "window_tests": ["tests/window/window_tests", "-silent"],
-}
-# Built with AddressSanitizer and UndefinedBehaviorSanitizer, so that a
-# mutant that reads outside a text or shifts too far fails the tests even
-# where the bytes it reads happen not to change the answer. (Qt's own
-# allocations at exit are not the code under test.)
-SANITIZE = "-O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-TEST_ENVIRONMENT = {"QT_QPA_PLATFORM": "offscreen", "ASAN_OPTIONS": "detect_leaks=0"}
+RISK_TESTS = ["tests/risk/risk_tests", "--gtest_fail_fast", "--gtest_brief=1"]
+WINDOW_TESTS = ["tests/window/window_tests", "-silent"]
+
+
+def stages(path):
+    """(target, command) in the order they judge a mutant of the file."""
+    if path.startswith("src/window/"):
+        return [("window_tests", WINDOW_TESTS)]
+    return [("risk_tests", RISK_TESTS + [f"--gtest_filter={FILES[path]}"]), ("risk_tests", RISK_TESTS),
+            ("window_tests", WINDOW_TESTS)]
+
 
 # ---------------------------------------------------------------- lexing
 
@@ -213,9 +215,10 @@ def qt_version():
 
 def condition_holds(condition):
     """The conditions this code compiles under: Qt's version, SSE2 on x86."""
-    found = re.fullmatch(r"QT_VERSION\s*>=\s*QT_VERSION_CHECK\((\d+),\s*(\d+),\s*(\d+)\)", condition)
+    found = re.fullmatch(r"QT_VERSION\s*(>=|<)\s*QT_VERSION_CHECK\((\d+),\s*(\d+),\s*(\d+)\)", condition)
     if found:
-        return qt_version() >= tuple(int(g) for g in found.groups())
+        at_least = qt_version() >= tuple(int(g) for g in found.groups()[1:])
+        return at_least if found.group(1) == ">=" else not at_least
     if condition == "defined(__SSE2__)":
         return True
     raise ValueError(f"unknown preprocessor condition: {condition}")
@@ -348,9 +351,11 @@ class Worker:
             shutil.rmtree(self.tree)
         shutil.copytree(ROOT, self.tree, symlinks=True, ignore=shutil.ignore_patterns(
             ".git", "build", "build-*", "node_modules"))
-        self.run(["cmake", "-S", str(self.tree), "-B", str(self.build), "-DCMAKE_BUILD_TYPE=Debug",
+        # No debug information: it would only slow each build down.
+        self.run(["cmake", "-S", str(self.tree), "-B", str(self.build), "-DCMAKE_BUILD_TYPE=None",
                   f"-DCMAKE_CXX_FLAGS={SANITIZE}", "-DCARDIO_HARDEN=OFF"], check=True)
-        self.run(["cmake", "--build", str(self.build), "-j1", "--target", *TEST_COMMANDS], check=True)
+        self.run(["cmake", "--build", str(self.build), "-j1", "--target", "risk_tests", "window_tests"],
+                 check=True)
 
     def run(self, command, check=False, timeout=None, env=None):
         with open(self.log, "a") as log:
@@ -360,15 +365,12 @@ class Worker:
             raise RuntimeError(f"{command[0]} failed: see {self.log}")
         return result.returncode
 
-    def passes_tests(self, tests, limits):
+    def passes(self, command, limit):
         env = dict(os.environ, **TEST_ENVIRONMENT)
-        for test in tests:
-            try:
-                if self.run(TEST_COMMANDS[test], timeout=limits[test], env=env) != 0:
-                    return False
-            except subprocess.TimeoutExpired:
-                return False
-        return True
+        try:
+            return self.run(command, timeout=limit, env=env) == 0
+        except subprocess.TimeoutExpired:
+            return False
 
     def judge(self, mutant, limits):
         """'killed', 'survived' or 'no build'; the tree is put back after."""
@@ -376,11 +378,18 @@ class Worker:
         original = file.read_text(encoding="utf-8")
         try:
             file.write_text(apply(original, mutant), encoding="utf-8")
-            targets = FILES[mutant.path]
-            if self.run(["cmake", "--build", str(self.build), "-j1", "--target", *targets]) != 0:
-                return "no build"
-            return "survived" if self.passes_tests(targets, limits) else "killed"
+            built = set()
+            for target, command in stages(mutant.path):
+                if target not in built:
+                    if self.run(["cmake", "--build", str(self.build), "-j1", "--target", target]) != 0:
+                        return "no build"
+                    built.add(target)
+                if not self.passes(command, limits[target]):
+                    return "killed"
+            return "survived"
         finally:
+            # Each target is built before its first use by each mutant, so
+            # no binary of an earlier mutant is ever run.
             file.write_text(original, encoding="utf-8")
 
 
@@ -388,11 +397,11 @@ def time_limits(worker):
     """Ten times what each suite takes on the unchanged code, at least 20 s."""
     limits = {}
     env = dict(os.environ, **TEST_ENVIRONMENT)
-    for test, command in TEST_COMMANDS.items():
+    for target, command in (("risk_tests", RISK_TESTS), ("window_tests", WINDOW_TESTS)):
         start = time.monotonic()
         if worker.run(command, env=env) != 0:
-            raise RuntimeError(f"{test} fails on the unchanged code: see {worker.log}")
-        limits[test] = max(20.0, 10 * (time.monotonic() - start))
+            raise RuntimeError(f"{target} fails on the unchanged code: see {worker.log}")
+        limits[target] = max(20.0, 10 * (time.monotonic() - start))
     return limits
 
 

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
@@ -417,8 +418,11 @@ private slots:
         QAccessibleInterface* heading = QAccessible::queryAccessibleInterface(window.main_label);
         QCOMPARE(heading->text(QAccessible::Name), window.main_label->text());
         QVERIFY(heading->state().focused);
-        // Roles are given to the window's widgets only; the application keeps its own.
+        // Roles are given to the window only: the application, and a result
+        // line's context menu (a window of its own), keep theirs.
         QCOMPARE(QAccessible::queryAccessibleInterface(qApp)->role(), QAccessible::Application);
+        QMenu context_menu;
+        QCOMPARE(QAccessible::queryAccessibleInterface(&context_menu)->role(), QAccessible::PopupMenu);
     }
 
     // Each press tells the screen reader exactly the lines it changed,
