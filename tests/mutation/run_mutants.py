@@ -48,6 +48,14 @@ RISK_TESTS = ["tests/risk/risk_tests", "--gtest_fail_fast", "--gtest_brief=1"]
 WINDOW_TESTS = ["tests/window/window_tests", "-silent"]
 
 
+# Built with AddressSanitizer and UndefinedBehaviorSanitizer, so that a
+# mutant that reads outside a text or shifts too far fails the tests even
+# where the bytes it reads happen not to change the answer. (Qt's own
+# allocations at exit are not the code under test.)
+SANITIZE = "-O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+TEST_ENVIRONMENT = {"QT_QPA_PLATFORM": "offscreen", "ASAN_OPTIONS": "detect_leaks=0"}
+
+
 def stages(path):
     """(target, command) in the order they judge a mutant of the file."""
     if path.startswith("src/window/"):
