@@ -219,10 +219,13 @@ private slots:
     }
 
     // Each label is as large as its text needs: nothing of it is cut off.
+    // An empty result line has nothing to cut off (Qt 6.8 makes it a pixel
+    // shorter than a line of text).
     void labels_fit_their_text()
     {
         for (QLabel* label : window.root->findChildren<QLabel*>())
-            QVERIFY2(fits_its_text(label), qPrintable(label->text()));
+            if (!label->text().isEmpty())
+                QVERIFY2(fits_its_text(label), qPrintable(label->text()));
     }
 
     // Also run under scale factors: fonts and places scale together, so
