@@ -1,5 +1,6 @@
 // The hosted site (build-web/site) served from a sub-path of a throwaway
-// server on 127.0.0.1, in each engine: it is installable, its worker takes
+// server on 127.0.0.1, in each engine: a press made before the module has
+// arrived is answered when it has, it is installable, its worker takes
 // control, it loads and calculates with the server gone, and a new build
 // deployed to the same folder shows within two reloads.
 // Usage: node site.test.mjs SITE_DIR [ENGINE...]   (webkit needs DISPLAY)
@@ -50,6 +51,25 @@ for (const engine of engines) {
             await s?.close();
             await server?.stop().catch(() => {});
             rmSync(folder, {recursive: true, force: true});
+        });
+
+        // The first visit paints before the module arrives; a press made
+        // meanwhile is answered when it does, with the texts of the press.
+        test('a press before the module has arrived is answered when it has', async () => {
+            const module = server.hold('calculator.wasm.gz');
+            try {
+                await s.open(url);
+                await module.requested;
+                await s.run(`document.getElementById('entry4').value = '1';
+                    document.getElementById('calculate').click();
+                    document.getElementById('entry4').value = '0';`);
+                assert.equal(await s.run("return 'ready' in document.documentElement.dataset"), false);
+                assert.deepEqual(await resultLines(s), ['', '', '']);
+            } finally {
+                module.release();
+            }
+            await waitForModule(s);
+            assert.deepEqual(await resultLines(s), RISK);
         });
 
         test('the manifest parses; Chromium finds the app installable', async t => {
