@@ -146,6 +146,7 @@ bench: test-packages
 	bench/startup.sh $(BENCH_DIR)
 	$(MAKE) web node_modules
 	$(XVFB_RUN) node bench/page_bench.mjs $(WEB_DIR)/cardio-risk-calc.html
+	node bench/site_bench.mjs $(WEB_DIR)/site
 
 # A Debian package of the program and its desktop entry, in build/.
 package: test-packages build

@@ -1,0 +1,86 @@
+// The hosted site's first visit on a throttled phone, in Chromium: the
+// network and processor Lighthouse's phone uses (its DevTools figures for
+// slow 4G: 562.5 ms round trip, 1.44 Mbit/s down; the processor 4 times
+// slower), served from a sub-path of 127.0.0.1. A press is made as soon as
+// the page is parsed; the figures are when the texts are first painted, and
+// when that press is answered, beside the first paint of the same page
+// without its script. Each visit in a fresh profile. Medians.
+// Usage: site_bench.mjs SITE_DIR [RUNS]
+import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+import {StaticServer} from '../tests/web/static_server.mjs';
+
+const site = path.resolve(process.argv[2]);
+const runs = Number(process.argv[3] || 9);
+const SUB_PATH = '/clinic/tools/cardio-risk-calc/';
+
+const PROBE = `
+document.addEventListener('DOMContentLoaded', () => {
+    const verdict = document.getElementById('result_label');
+    new MutationObserver((_, observer) => { window.answeredAt = performance.now(); observer.disconnect(); })
+        .observe(verdict, {childList: true, characterData: true, subtree: true});
+    document.getElementById('calculate').click();
+});`;
+const FIRST_PAINT = `new Promise(resolve => new PerformanceObserver(list => {
+    const paint = list.getEntries().find(e => e.name === 'first-contentful-paint');
+    if (paint) resolve(paint.startTime);
+}).observe({type: 'paint', buffered: true}))`;
+
+const folder = mkdtempSync(path.join(os.tmpdir(), 'cardio-risk-calc-site-bench-'));
+cpSync(site, path.join(folder, 'site'), {recursive: true});
+cpSync(site, path.join(folder, 'floor'), {recursive: true});
+const floorIndex = path.join(folder, 'floor', 'index.html');
+writeFileSync(floorIndex, readFileSync(floorIndex, 'utf8').replace(/<script>\n.*?<\/script>\n/s, ''));
+
+const servers = {site: new StaticServer(path.join(folder, 'site'), SUB_PATH),
+    floor: new StaticServer(path.join(folder, 'floor'), SUB_PATH)};
+const urls = {site: await servers.site.start(), floor: await servers.floor.start()};
+const browser = await puppeteer.launch({executablePath: '/usr/bin/chromium', headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run']});
+
+async function visit(which) {
+    const context = await browser.createBrowserContext();
+    try {
+        const page = await context.newPage();
+        await page.setBypassCSP(true);  // for the probe only; the page's own script keeps its policy
+        const cdp = await page.createCDPSession();
+        await cdp.send('Network.enable');
+        await cdp.send('Network.setCacheDisabled', {cacheDisabled: true});
+        await cdp.send('Network.emulateNetworkConditions', {offline: false, latency: 562.5,
+            downloadThroughput: 1474.56 * 1024 / 8, uploadThroughput: 675 * 1024 / 8});
+        await cdp.send('Emulation.setCPUThrottlingRate', {rate: 4});
+        await page.setViewport({width: 412, height: 823, deviceScaleFactor: 1.75, isMobile: true, hasTouch: true});
+        if (which === 'site')
+            await page.evaluateOnNewDocument(PROBE);
+        await page.goto(urls[which], {waitUntil: 'load'});
+        const paint = await page.evaluate(FIRST_PAINT);
+        const answer = which === 'site'
+            ? await page.waitForFunction('window.answeredAt', {timeout: 60000}).then(h => h.jsonValue()) : null;
+        return {paint, answer};
+    } finally {
+        await context.close();
+    }
+}
+
+const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const seen = {site: [], floor: []};
+try {
+    await visit('site'), await visit('floor');  // warm the browser itself
+    for (let k = 0; k < runs; ++k)
+        for (const which of ['site', 'floor'])
+            seen[which].push(await visit(which));
+} finally {
+    await browser.close();
+    await servers.site.stop();
+    await servers.floor.stop();
+    rmSync(folder, {recursive: true, force: true});
+}
+const ms = v => `${Math.round(v)} ms`;
+const sitePaint = median(seen.site.map(v => v.paint)), floorPaint = median(seen.floor.map(v => v.paint));
+const answer = median(seen.site.map(v => v.answer));
+console.log(`${runs} visits each, medians (Chromium, slow 4G, processor 4x slower)`);
+console.log(`first contentful paint: site ${ms(sitePaint)}, floor ${ms(floorPaint)}: ${(sitePaint / floorPaint).toFixed(2)}x`);
+console.log(`answer to a press made at DOMContentLoaded: ${ms(answer)} (${ms(answer - sitePaint)} after the first paint)`);
