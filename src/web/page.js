@@ -100,13 +100,38 @@
             navigator.serviceWorker.register('sw.js').catch(() => {});
     }
 
+    // A stream made here rather than a Blob's: Chromium reads a Blob
+    // through its blob store, tens of milliseconds for this one.
     async function compressedModule() {
-        if (moduleBase64)
-            return new Blob([decodeBase64(moduleBase64)]).stream();
+        if (moduleBase64) {
+            const bytes = decodeBase64(moduleBase64);
+            return new ReadableStream({start(controller) { controller.enqueue(bytes); controller.close(); }});
+        }
         const response = await fetch(moduleFile);
         if (!response.ok)
             throw new Error(`${moduleFile}: ${response.status}`);
         return response.body;
+    }
+
+    // Read by hand: Firefox's Response.arrayBuffer() took some 20 ms more
+    // to gather the same inflated chunks.
+    async function readAll(stream) {
+        const reader = stream.getReader(), chunks = [];
+        let size = 0;
+        for (;;) {
+            const {done, value} = await reader.read();
+            if (done)
+                break;
+            chunks.push(value);
+            size += value.length;
+        }
+        const bytes = new Uint8Array(size);
+        let at = 0;
+        for (const chunk of chunks) {
+            bytes.set(chunk, at);
+            at += chunk.length;
+        }
+        return bytes;
     }
 
     // The one-file page has its module at hand: once inflated, it is
@@ -131,7 +156,7 @@
         } catch (error) {
             return unavailable(`the calculation could not be loaded (${error.message})`);
         }
-        const bytes = await new Response(inflated).arrayBuffer();
+        const bytes = await readAll(inflated);
         let instance;
         try {
             instance = new WebAssembly.Instance(new WebAssembly.Module(bytes), {});

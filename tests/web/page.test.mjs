@@ -277,9 +277,17 @@ const CASES = [
         name: `a press before the module is ready is answered when it is, with its texts (${how})`,
         needs: ['beforeLoad'],
         async run(s) {
-            // Pressed as soon as the page has been read, before the page's
-            // own script has compiled the module; the field changes after.
+            // Pressed as soon as the page has been read; the field changes
+            // after. The module is usually ready by then, so its inflated
+            // bytes are held back until the press has been made.
             await s.beforeEachLoad(`${refuseAtOnce}
+                const Inflate = DecompressionStream;
+                window.DecompressionStream = function (format) {
+                    const inflate = new Inflate(format);
+                    const read = new Promise(resolve => document.addEventListener('DOMContentLoaded', resolve));
+                    const held = new TransformStream({async transform(chunk, out) { await read; out.enqueue(chunk); }});
+                    return {writable: inflate.writable, readable: inflate.readable.pipeThrough(held)};
+                };
                 document.addEventListener('DOMContentLoaded', () => {
                     document.getElementById('entry4').value = '1';
                     document.getElementById('calculate').click();
