@@ -355,8 +355,11 @@ class Worker:
         self.log = out_dir / f"worker{number}.log"
 
     def prepare(self):
-        if self.tree.exists():
-            shutil.rmtree(self.tree)
+        # The build starts afresh too: the copy keeps the sources' times,
+        # older than objects a previous run built from its last mutants.
+        for folder in (self.tree, self.build):
+            if folder.exists():
+                shutil.rmtree(folder)
         shutil.copytree(ROOT, self.tree, symlinks=True, ignore=shutil.ignore_patterns(
             ".git", "build", "build-*", "node_modules"))
         # No debug information: it would only slow each build down.
