@@ -146,17 +146,17 @@
             return unavailable('WebAssembly is turned off');
         if (typeof DecompressionStream !== 'function')
             return unavailable('it is too old (it has no DecompressionStream)');
-        let inflated;
+        let bytes;
         try {
-            inflated = (await compressedModule()).pipeThrough(new DecompressionStream('gzip'));
+            const inflated = (await compressedModule()).pipeThrough(new DecompressionStream('gzip'));
             if (!moduleBase64 && WebAssembly.instantiateStreaming) {
                 const streamed = new Response(inflated, {headers: {'Content-Type': 'application/wasm'}});
                 return ready((await WebAssembly.instantiateStreaming(streamed, {})).instance.exports);
             }
+            bytes = await readAll(inflated);
         } catch (error) {
             return unavailable(`the calculation could not be loaded (${error.message})`);
         }
-        const bytes = await readAll(inflated);
         let instance;
         try {
             instance = new WebAssembly.Instance(new WebAssembly.Module(bytes), {});

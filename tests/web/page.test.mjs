@@ -269,6 +269,27 @@ const CASES = [
         },
         fresh: true,
     },
+    // A browser that cannot load the module says why in the first line,
+    // and a press then leaves it there: never an answer, never silence.
+    ...[
+        ['delete window.DecompressionStream',
+            'This browser cannot run the calculator: it is too old (it has no DecompressionStream).'],
+        [`window.DecompressionStream = function () {
+            return new TransformStream({transform() { throw new TypeError('corrupt data'); }});
+        };`, 'This browser cannot run the calculator: the calculation could not be loaded (corrupt data).'],
+    ].map(([broken, line]) => ({
+        name: `a module that cannot be loaded is named in the first line: "${line}"`,
+        needs: ['beforeLoad'],
+        async run(s) {
+            await s.beforeEachLoad(broken);
+            await s.open(PAGE);
+            await waitFor(() => s.run("return document.getElementById('result_z').textContent"), 'the first line');
+            assert.deepEqual(await resultLines(s), [line, '', '']);
+            await pressCalculate(s);
+            assert.deepEqual(await resultLines(s), [line, '', '']);
+        },
+        fresh: true,
+    })),
     ...[
         ['', 'compiled as the page is read'],
         [`WebAssembly.Module = function () { throw new RangeError('too large for this thread'); };`,
