@@ -5,9 +5,11 @@
 // lives at a server's root, not in a hosted folder). Beside each run, the
 // floor: the same page with its scripts removed, the same texts and
 // nothing to run. The site's first and largest contentful paint must stay
-// within 1.1 times the floor's. Each figure is Lighthouse's median run of
-// three, as Lighthouse itself advises, since one run varies with what else
-// the machine is doing.
+// within 1.1 times the floor's. One run varies with what else the machine
+// is doing, so there are five, as Lighthouse advises: the figures are its
+// median run's, and the performance score is Lighthouse's own formula over
+// each metric's median (its median run is chosen by the paints alone, and
+// one run's total blocking time swings by 100 ms, the floor's too).
 // Usage: node lighthouse.test.mjs SITE_DIR
 import assert from 'node:assert/strict';
 import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
@@ -18,7 +20,9 @@ import {after, before, describe, test} from 'node:test';
 import * as chromeLauncher from 'chrome-launcher';
 import lighthouse from 'lighthouse';
 import desktopConfig from 'lighthouse/core/config/desktop-config.js';
+import {Audit} from 'lighthouse/core/audits/audit.js';
 import {computeMedianRun} from 'lighthouse/core/lib/median-run.js';
+import {ReportScoring} from 'lighthouse/core/scoring.js';
 
 import {StaticServer} from './static_server.mjs';
 
@@ -27,7 +31,7 @@ const SUB_PATH = '/clinic/tools/cardio-risk-calc/';
 const CATEGORIES = ['performance', 'accessibility', 'best-practices', 'seo'];
 const NOT_OURS = {'robots-txt': 'a robots.txt belongs at the server\'s root, not in a hosted folder'};
 const PAINT_RATIO = 1.1;
-const RUNS = 3;
+const RUNS = 5;
 
 // The site with its scripts taken out of the page: what painting alone costs.
 function writeFloor(folder) {
@@ -50,8 +54,22 @@ async function audit(server, port, config) {
     } finally {
         await server.stop();
     }
-    return computeMedianRun(runs);
+    return {...computeMedianRun(runs), runs};
 }
+
+const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// Lighthouse's performance score for the given value of each metric.
+function performanceScore(lhr, valueOf) {
+    const metrics = lhr.categories.performance.auditRefs.filter(ref => ref.weight > 0);
+    return ReportScoring.arithmeticMean(metrics.map(ref => {
+        const audit = lhr.audits[ref.id];
+        const score = Audit.computeLogNormalScore(audit.scoringOptions, valueOf(ref.id));
+        return {weight: ref.weight, score: Math.round(score * 100) / 100};
+    }));
+}
+const ownValues = lhr => id => lhr.audits[id].numericValue;
+const medianValues = runs => id => median(runs.map(lhr => lhr.audits[id].numericValue));
 
 const score = category => Math.round(category.score * 100);
 const seconds = lhr => id => (lhr.audits[id].numericValue / 1000).toFixed(2);
@@ -88,7 +106,12 @@ for (const [form, config] of [['phone', undefined], ['desktop', desktopConfig]])
             site = await audit(siteServer, chrome.port, config);
             floor = await audit(floorServer, chrome.port, config);
             const [s, f] = [seconds(site), seconds(floor)];
-            console.log(`# ${form}: ${CATEGORIES.map(c => `${c} ${score(site.categories[c])}`).join(', ')}`);
+            site.scores = Object.fromEntries(CATEGORIES.map(c => [c, score(site.categories[c])]));
+            site.scores.performance = Math.round(performanceScore(site, medianValues(site.runs)) * 100);
+            console.log(`# ${form}: ${CATEGORIES.map(c => `${c} ${site.scores[c]}`).join(', ')}`);
+            console.log(`# ${form}: performance of each run ${site.runs.map(r => score(r.categories.performance)).join(', ')}` +
+                `; total blocking time of each run ${site.runs.map(r => ownValues(r)('total-blocking-time').toFixed(0)).join(', ')} ms` +
+                ` (floor ${floor.runs.map(r => ownValues(r)('total-blocking-time').toFixed(0)).join(', ')} ms)`);
             for (const [id, name] of [['first-contentful-paint', 'first contentful paint'],
                 ['largest-contentful-paint', 'largest contentful paint']]) {
                 const ratio = site.audits[id].numericValue / floor.audits[id].numericValue;
@@ -103,9 +126,14 @@ for (const [form, config] of [['phone', undefined], ['desktop', desktopConfig]])
         });
 
         test('every category scores 100', () => {
-            const below = CATEGORIES.filter(c => c !== 'seo' && score(site.categories[c]) < 100)
-                .map(c => `${c} ${score(site.categories[c])}`);
+            const below = CATEGORIES.filter(c => c !== 'seo' && site.scores[c] < 100)
+                .map(c => `${c} ${site.scores[c]}`);
             assert.deepEqual(below, []);
+        });
+
+        test('the performance score is Lighthouse\'s own formula', () => {
+            for (const run of [...site.runs, ...floor.runs])
+                assert.equal(performanceScore(run, ownValues(run)), run.categories.performance.score);
         });
 
         test('every SEO audit passes but robots-txt', () => {
