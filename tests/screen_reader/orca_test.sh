@@ -103,19 +103,28 @@ spoken_all() { # from_line text...
     for text in "$@"; do grep -qF -- "$text" <<<"$heard" || return 1; done
 }
 
-# Waits until everything expected has been spoken since the step began,
-# for up to `patience` seconds.
+spoken_any() { # from_line text...
+    local heard text
+    heard=$(spoken_since "$1")
+    shift
+    for text in "$@"; do grep -qF -- "$text" <<<"$heard" && return 0; done
+    return 1
+}
+
+# Waits until everything expected (with match=any: one of the texts) has
+# been spoken since the step began, for up to `patience` seconds.
 patience=15
 expect_spoken() { # step from_line text...
     local step=$1 from=$2
     shift 2
+    local spoken=spoken_${match:-all}
     for _ in $(seq $((patience * 10))); do
-        spoken_all "$from" "$@" && break
+        "$spoken" "$from" "$@" && break
         sleep 0.1
     done
     local heard
     heard=$(spoken_since "$from" | paste -sd '|' | sed 's/|/ | /g')
-    spoken_all "$from" "$@" || { echo "heard: $heard"; fail "$step: expected $*"; }
+    "$spoken" "$from" "$@" || { echo "heard: $heard"; fail "$step: expected $*"; }
     echo "ok: $step: $heard"
 }
 
@@ -176,7 +185,9 @@ run_scenario() { # target
         expect_spoken "window: start" "$from" "calc frame" "Калькулятор вероятности развития"
         step "$target: Tab to field 1" "Tab" "$(caption 1)" "(ген HAS3)_G"
     else
-        patience=45 expect_spoken "$target: start" "$from" "frame"  # a browser starts slowly
+        # A browser starts slowly; Orca meets its window as a frame, or,
+        # when the page already has the focus, as its document.
+        match=any patience=45 expect_spoken "$target: start" "$from" "frame" "document web"
         # Until the page has the focus, a browser's first Tab may go to the
         # document itself; a user would press it again.
         local tabs
