@@ -9,28 +9,20 @@ import os from 'node:os';
 import path from 'node:path';
 
 import {ENGINES, launch, longFieldBlanks, openPage, waitFor} from '../tests/web/engines.mjs';
+import {ANSWER_PROBE, withoutScript} from '../tests/web/floor.mjs';
 
 const page = path.resolve(process.argv[2]);
 const runs = Number(process.argv[3] || 25);
 const engines = process.argv.length > 4 ? process.argv.slice(4) : ENGINES;
 
 // Both documents get the same probe first in their head (so no policy,
-// which would refuse it): the calculator is pressed at DOMContentLoaded
-// and notes when the verdict shows.
-const PROBE = `<script>
-document.addEventListener('DOMContentLoaded', () => {
-    const button = document.getElementById('calculate'), verdict = document.getElementById('result_label');
-    if (!document.querySelector('script[data-page]')) return;
-    new MutationObserver((_, observer) => { window.answeredAt = performance.now(); observer.disconnect(); })
-        .observe(verdict, {childList: true, characterData: true, subtree: true});
-    button.click();
-});
-</script>`;
+// which would refuse it); in the floor its press finds nothing to answer.
+const PROBE = `<script>\n${ANSWER_PROBE}\n</script>`;
 const html = readFileSync(page, 'utf8').replace(/<meta http-equiv="Content-Security-Policy"[^>]*>\n/, '');
 const folder = mkdtempSync(path.join(os.tmpdir(), 'cardio-risk-calc-bench-'));
 const calculator = path.join(folder, 'calculator.html'), floor = path.join(folder, 'floor.html');
-writeFileSync(calculator, html.replace('<head>', '<head>\n' + PROBE).replace('<script>\n', '<script data-page>\n'));
-writeFileSync(floor, html.replace('<head>', '<head>\n' + PROBE).replace(/<script>\n.*?<\/script>\n/s, ''));
+writeFileSync(calculator, html.replace('<head>', '<head>\n' + PROBE));
+writeFileSync(floor, withoutScript(html).replace('<head>', '<head>\n' + PROBE));
 
 const loadEnd = "const n = performance.getEntriesByType('navigation')[0]; return n && n.loadEventEnd";
 async function timeOf(session, file, answered) {

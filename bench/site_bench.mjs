@@ -6,36 +6,27 @@
 // when that press is answered, beside the first paint of the same page
 // without its script. Each visit in a fresh profile. Medians.
 // Usage: site_bench.mjs SITE_DIR [RUNS]
-import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {mkdtempSync, rmSync} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
+import {ANSWER_PROBE, writeFloorSite} from '../tests/web/floor.mjs';
 import {StaticServer} from '../tests/web/static_server.mjs';
 
 const site = path.resolve(process.argv[2]);
 const runs = Number(process.argv[3] || 9);
 const SUB_PATH = '/clinic/tools/cardio-risk-calc/';
 
-const PROBE = `
-document.addEventListener('DOMContentLoaded', () => {
-    const verdict = document.getElementById('result_label');
-    new MutationObserver((_, observer) => { window.answeredAt = performance.now(); observer.disconnect(); })
-        .observe(verdict, {childList: true, characterData: true, subtree: true});
-    document.getElementById('calculate').click();
-});`;
 const FIRST_PAINT = `new Promise(resolve => new PerformanceObserver(list => {
     const paint = list.getEntries().find(e => e.name === 'first-contentful-paint');
     if (paint) resolve(paint.startTime);
 }).observe({type: 'paint', buffered: true}))`;
 
 const folder = mkdtempSync(path.join(os.tmpdir(), 'cardio-risk-calc-site-bench-'));
-cpSync(site, path.join(folder, 'site'), {recursive: true});
-cpSync(site, path.join(folder, 'floor'), {recursive: true});
-const floorIndex = path.join(folder, 'floor', 'index.html');
-writeFileSync(floorIndex, readFileSync(floorIndex, 'utf8').replace(/<script>\n.*?<\/script>\n/s, ''));
+writeFloorSite(site, path.join(folder, 'floor'));
 
-const servers = {site: new StaticServer(path.join(folder, 'site'), SUB_PATH),
+const servers = {site: new StaticServer(site, SUB_PATH),
     floor: new StaticServer(path.join(folder, 'floor'), SUB_PATH)};
 const urls = {site: await servers.site.start(), floor: await servers.floor.start()};
 const browser = await puppeteer.launch({executablePath: '/usr/bin/chromium', headless: true,
@@ -54,7 +45,7 @@ async function visit(which) {
         await cdp.send('Emulation.setCPUThrottlingRate', {rate: 4});
         await page.setViewport({width: 412, height: 823, deviceScaleFactor: 1.75, isMobile: true, hasTouch: true});
         if (which === 'site')
-            await page.evaluateOnNewDocument(PROBE);
+            await page.evaluateOnNewDocument(ANSWER_PROBE);
         await page.goto(urls[which], {waitUntil: 'load'});
         const paint = await page.evaluate(FIRST_PAINT);
         const answer = which === 'site'

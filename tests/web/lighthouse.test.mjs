@@ -12,7 +12,7 @@
 // one run's total blocking time swings by 100 ms, the floor's too).
 // Usage: node lighthouse.test.mjs SITE_DIR
 import assert from 'node:assert/strict';
-import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {mkdtempSync, rmSync} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
@@ -24,6 +24,7 @@ import {Audit} from 'lighthouse/core/audits/audit.js';
 import {computeMedianRun} from 'lighthouse/core/lib/median-run.js';
 import {ReportScoring} from 'lighthouse/core/scoring.js';
 
+import {writeFloorSite} from './floor.mjs';
 import {StaticServer} from './static_server.mjs';
 
 const SITE = path.resolve(process.argv[2]);
@@ -32,13 +33,6 @@ const CATEGORIES = ['performance', 'accessibility', 'best-practices', 'seo'];
 const NOT_OURS = {'robots-txt': 'a robots.txt belongs at the server\'s root, not in a hosted folder'};
 const PAINT_RATIO = 1.1;
 const RUNS = 5;
-
-// The site with its scripts taken out of the page: what painting alone costs.
-function writeFloor(folder) {
-    cpSync(SITE, folder, {recursive: true});
-    const index = path.join(folder, 'index.html');
-    writeFileSync(index, readFileSync(index, 'utf8').replace(/<script>[\s\S]*?<\/script>\n/, ''));
-}
 
 async function audit(server, port, config) {
     const url = await server.start();
@@ -85,7 +79,7 @@ function failedSeoAudits(lhr) {
 let chrome, siteServer, floorServer, floorFolder;
 before(async () => {
     floorFolder = mkdtempSync(path.join(os.tmpdir(), 'floor-'));
-    writeFloor(floorFolder);
+    writeFloorSite(SITE, floorFolder);
     siteServer = new StaticServer(SITE, SUB_PATH);
     floorServer = new StaticServer(floorFolder, SUB_PATH);
     chrome = await chromeLauncher.launch({
