@@ -102,13 +102,11 @@ spoken_all() { # from_line text...
     shift
     for text in "$@"; do grep -qF -- "$text" <<<"$heard" || return 1; done
 }
-
+# Whether any one of them has.
 spoken_any() { # from_line text...
-    local heard text
-    heard=$(spoken_since "$1")
+    local from=$1
     shift
-    for text in "$@"; do grep -qF -- "$text" <<<"$heard" && return 0; done
-    return 1
+    grep -qF -f <(printf '%s\n' "$@") <<<"$(spoken_since "$from")"
 }
 
 # Waits until everything expected (with match=any: one of the texts) has
