@@ -168,10 +168,13 @@
         ready(instance.exports);
     }
 
-    // The hosted page fetches its module, and its worker the site's files,
-    // only once the texts have been painted, so that on a slow network
-    // nothing competes with them. (A browser that reports no paints
-    // starts a moment after the page has loaded.)
+    // The hosted page fetches its module only once the texts have been
+    // painted, so that on a slow network nothing competes with them, and
+    // registers its worker (which fetches the site's files) only once the
+    // module is ready: registering costs the page's thread as much as
+    // compiling, and done together they held it for one long stretch.
+    // (A browser that reports no paints starts a moment after the page
+    // has loaded.)
     function afterFirstPaint(action) {
         let started = false;
         const once = () => {
@@ -188,9 +191,6 @@
     if (moduleBase64) {
         start();
     } else {
-        afterFirstPaint(() => {
-            start();
-            registerWorker();
-        });
+        afterFirstPaint(() => start().then(registerWorker));
     }
 })();
