@@ -58,7 +58,7 @@ TEST_ENVIRONMENT = {"QT_QPA_PLATFORM": "offscreen", "ASAN_OPTIONS": "detect_leak
 
 def stages(path):
     """(target, command) in the order they judge a mutant of the file."""
-    if path.startswith("src/window/"):
+    if FILES[path] is None:  # the window's code: only the window's tests reach it
         return [("window_tests", WINDOW_TESTS)]
     return [("risk_tests", RISK_TESTS + [f"--gtest_filter={FILES[path]}"]), ("risk_tests", RISK_TESTS),
             ("window_tests", WINDOW_TESTS)]
