@@ -168,13 +168,13 @@
         ready(instance.exports);
     }
 
-    // The hosted page fetches its module only once the texts have been
-    // painted, so that on a slow network nothing competes with them, and
-    // registers its worker (which fetches the site's files) only once the
-    // module is ready: registering costs the page's thread as much as
-    // compiling, and done together they held it for one long stretch.
-    // (A browser that reports no paints starts a moment after the page
-    // has loaded.)
+    // The hosted page fetches its module, and its worker the site's files,
+    // only once the texts have been painted, so that on a slow network
+    // nothing competes with them. The worker is registered in a turn of its
+    // own: registering costs the page's thread about as much as starting
+    // the fetch, and done together they held it for one long stretch. (A
+    // browser that reports no paints starts a moment after the page has
+    // loaded.)
     function afterFirstPaint(action) {
         let started = false;
         const once = () => {
@@ -191,6 +191,9 @@
     if (moduleBase64) {
         start();
     } else {
-        afterFirstPaint(() => start().then(registerWorker));
+        afterFirstPaint(() => {
+            start();
+            setTimeout(registerWorker);
+        });
     }
 })();

@@ -184,8 +184,9 @@ run_scenario() { # target
         step "$target: Tab to field 1" "Tab" "$(caption 1)" "(ген HAS3)_G"
     else
         # A browser starts slowly; Orca meets its window as a frame, or,
-        # when the page already has the focus, as its document.
-        match=any patience=45 expect_spoken "$target: start" "$from" "frame" "document web"
+        # when the page already has the focus, as its document or at once
+        # at the page's heading.
+        match=any patience=45 expect_spoken "$target: start" "$from" "frame" "document web" "heading 1"
         # Until the page has the focus, a browser's first Tab may go to the
         # document itself; a user would press it again.
         local tabs
