@@ -1,7 +1,7 @@
 // The page in each engine beside its floor, the same document without its
 // script (the same texts, fields and style): a press made as soon as the
-// page is parsed, and the moment its answer shows, against the moment the
-// floor's load event ends. Interleaved runs, medians. Also the file's size
+// page is parsed, and the moment its answer shows (and the moment its
+// module is ready), against the moment the floor's load event ends. Interleaved runs, medians. Also the file's size
 // and one press with a megabyte of blanks pasted around "1".
 // Usage: page_bench.mjs PAGE.html [RUNS] [ENGINE...]   (WebKit needs DISPLAY)
 import {mkdtempSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:fs';
@@ -28,7 +28,10 @@ const loadEnd = "const n = performance.getEntriesByType('navigation')[0]; return
 async function timeOf(session, file, answered) {
     await session.open(file);
     const load = await waitFor(() => session.run(loadEnd), 'the load event');
-    return answered ? waitFor(() => session.run('return window.answeredAt'), 'the answer') : load;
+    if (!answered)
+        return load;
+    return {answer: await waitFor(() => session.run('return window.answeredAt'), 'the answer'),
+        ready: await waitFor(() => session.run('return window.readyAt'), 'the module')};
 }
 
 const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -38,9 +41,11 @@ for (const engine of engines) {
     try {
         for (let k = 0; k < 3; ++k)  // warm the engine's own caches
             await timeOf(session, calculator, true), await timeOf(session, floor, false);
-        const answers = [], floors = [];
+        const answers = [], readies = [], floors = [];
         for (let k = 0; k < runs; ++k) {
-            answers.push(await timeOf(session, calculator, true));
+            const {answer, ready} = await timeOf(session, calculator, true);
+            answers.push(answer);
+            readies.push(ready);
             floors.push(await timeOf(session, floor, false));
         }
         await openPage(session, page);
@@ -57,7 +62,8 @@ for (const engine of engines) {
             }
             if (document.getElementById('result_label').textContent !== 'RISK') throw new Error('no RISK');
             return times;`, side);
-        rows.push({engine, answer: median(answers), floor: median(floors), press: median(presses),
+        rows.push({engine, answer: median(answers), ready: median(readies), floor: median(floors),
+            press: median(presses),
             pressMax: Math.max(...presses), side});
     } finally {
         await session.close();
@@ -68,8 +74,10 @@ rmSync(folder, {recursive: true, force: true});
 const size = statSync(page).size;
 console.log(`cardio-risk-calc.html: ${size} bytes, ${(size / 1024).toFixed(1)} KiB (goal <= 256 KiB)`);
 console.log(`press at DOMContentLoaded to its answer, against the static floor's load event end; ${runs} runs, medians:`);
-console.log('engine     answer ms  floor ms  ratio  one press with blanks around "1" (median / max ms)');
+console.log('engine     answer ms  floor ms  ratio  module ready ms  ratio  ' +
+    'one press with blanks around "1" (median / max ms)');
 for (const r of rows)
     console.log(`${r.engine.padEnd(9)} ${r.answer.toFixed(1).padStart(9)} ${r.floor.toFixed(1).padStart(9)} ` +
-        `${(r.answer / r.floor).toFixed(2).padStart(6)}  ${r.press.toFixed(1)} / ${r.pressMax.toFixed(1)} ` +
+        `${(r.answer / r.floor).toFixed(2).padStart(6)} ${r.ready.toFixed(1).padStart(16)} ` +
+        `${(r.ready / r.floor).toFixed(2).padStart(6)}  ${r.press.toFixed(1)} / ${r.pressMax.toFixed(1)} ` +
         `(${r.side} blanks each side)`);

@@ -2,9 +2,9 @@
 // network and processor Lighthouse's phone uses (its DevTools figures for
 // slow 4G: 562.5 ms round trip, 1.44 Mbit/s down; the processor 4 times
 // slower), served from a sub-path of 127.0.0.1. A press is made as soon as
-// the page is parsed; the figures are when the texts are first painted, and
-// when that press is answered, beside the first paint of the same page
-// without its script. Each visit in a fresh profile. Medians.
+// the page is parsed; the figures are when the texts are first painted,
+// when that press is answered and when the module is ready, beside the
+// first paint of the same page without its script. Each visit in a fresh profile. Medians.
 // Usage: site_bench.mjs SITE_DIR [RUNS]
 import {mkdtempSync, rmSync} from 'node:fs';
 import os from 'node:os';
@@ -48,9 +48,11 @@ async function visit(which) {
             await page.evaluateOnNewDocument(ANSWER_PROBE);
         await page.goto(urls[which], {waitUntil: 'load'});
         const paint = await page.evaluate(FIRST_PAINT);
-        const answer = which === 'site'
-            ? await page.waitForFunction('window.answeredAt', {timeout: 60000}).then(h => h.jsonValue()) : null;
-        return {paint, answer};
+        if (which !== 'site')
+            return {paint};
+        const [answer, ready] = await Promise.all(['window.answeredAt', 'window.readyAt'].map(
+            probe => page.waitForFunction(probe, {timeout: 60000}).then(h => h.jsonValue())));
+        return {paint, answer, ready};
     } finally {
         await context.close();
     }
@@ -71,7 +73,8 @@ try {
 }
 const ms = v => `${Math.round(v)} ms`;
 const sitePaint = median(seen.site.map(v => v.paint)), floorPaint = median(seen.floor.map(v => v.paint));
-const answer = median(seen.site.map(v => v.answer));
+const answer = median(seen.site.map(v => v.answer)), ready = median(seen.site.map(v => v.ready));
 console.log(`${runs} visits each, medians (Chromium, slow 4G, processor 4x slower)`);
 console.log(`first contentful paint: site ${ms(sitePaint)}, floor ${ms(floorPaint)}: ${(sitePaint / floorPaint).toFixed(2)}x`);
 console.log(`answer to a press made at DOMContentLoaded: ${ms(answer)} (${ms(answer - sitePaint)} after the first paint)`);
+console.log(`module ready: ${ms(ready)} (${ms(ready - sitePaint)} after the first paint)`);

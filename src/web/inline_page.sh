@@ -4,19 +4,21 @@
 # licences' footer in place of @FOOTER@, and a Content-Security-Policy in
 # place of @CSP@ that runs only this style, this script (both by their
 # SHA-256) and the module.
-#   inline_page.sh file PAGE STYLE SCRIPT MODULE_GZ FAVICON_PNG LICENCES OUTPUT
+# The script's @PLAIN_ANSWERS@ becomes the ANSWERS file's array.
+#   inline_page.sh file PAGE STYLE SCRIPT ANSWERS MODULE_GZ FAVICON_PNG LICENCES OUTPUT
 #     the one-file page: loads nothing; its icon, its module (gzip, base64)
 #     and its licences inside it
-#   inline_page.sh site PAGE STYLE SCRIPT OUTPUT
+#   inline_page.sh site PAGE STYLE SCRIPT ANSWERS OUTPUT
 #     the hosted page: its module, licences, manifest, icons and service
 #     worker are files of its own folder
 set -eu
-variant=$1 page=$2 style=$3 script=$4
+variant=$1 page=$2 style=$3 script=$4 answers=$5
 case $variant in
-    file) module=$5 favicon=$6 licences=$7 output=$8 ;;
-    site) output=$5 ;;
+    file) module=$6 favicon=$7 licences=$8 output=$9 ;;
+    site) output=$6 ;;
     *) echo "inline_page.sh: unknown variant $variant" >&2; exit 2 ;;
 esac
+[ -s "$answers" ] || { echo "inline_page.sh: $answers is empty" >&2; exit 1; }
 work=$output.parts
 rm -rf "$work" && mkdir -p "$work"
 
@@ -28,10 +30,15 @@ fi
 # The comments stay in the sources: the page carries the code without them
 # and without indentation (whole-line comments only; the sources keep no
 # comment markers inside strings).
-awk -v module_file="$work/module.base64" '
-    BEGIN { getline module < module_file; close(module_file) }
+awk -v module_file="$work/module.base64" -v answers_file="$answers" '
+    function put(line, marker, text,    at) {
+        at = index(line, marker)
+        return at ? substr(line, 1, at - 1) text substr(line, at + length(marker)) : line
+    }
+    BEGIN { getline module < module_file; close(module_file)
+            getline answers < answers_file; close(answers_file) }
     /^[ \t]*\/\// { next }
-    { sub(/^[ \t]+/, ""); if (index($0, "@MODULE@")) sub(/@MODULE@/, module); print }
+    { sub(/^[ \t]+/, ""); print put(put($0, "@MODULE@", module), "@PLAIN_ANSWERS@", answers) }
 ' "$script" > "$work/script.js"
 perl -0777 -pe 's{/\*.*?\*/}{}gs; s/^[ \t]+//mg; s/\n{2,}/\n/g' "$style" > "$work/style.css"
 style=$work/style.css

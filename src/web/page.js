@@ -4,15 +4,19 @@
 // the four field texts and shows what it answers.
 //
 // The one-file page carries the compressed module inside it, as base64;
-// the hosted page fetches it from its own folder, so that the texts are
-// painted before the module has arrived. Either way it is inflated and
-// compiled while the page is read. This script runs in the page's head,
+// the hosted page fetches it from its own folder. Either way it is
+// inflated and compiled once the texts have been painted, so that nothing
+// holds them back. This script runs in the page's head,
 // so it listens for presses from the start: a press that comes before the
-// module is ready is answered as soon as it is, with the texts the fields
-// held when it was pressed.
+// module is ready is answered at once when its fields hold plain 0s and 1s
+// (the core's answers to those were written into the page when it was
+// built), and otherwise as soon as the module is ready, with the texts the
+// fields held when it was pressed.
 (() => {
     const moduleBase64 = '@MODULE@';  // empty in the hosted page
     const moduleFile = 'calculator.wasm.gz';
+    // Entry k answers the fields holding the bits of k, field 1 the highest.
+    const plainAnswers = @PLAIN_ANSWERS@;
     // The browser's own decoder where it has one; a loop elsewhere.
     function decodeBase64(text) {
         if (Uint8Array.fromBase64)
@@ -62,15 +66,29 @@
         });
     }
 
-    let core = null;
+    function plainAnswer(texts) {
+        if (!texts.every(text => text === '0' || text === '1'))
+            return null;
+        const [zText, pText, verdictText, verdictColour] = plainAnswers[parseInt(texts.join(''), 2)];
+        return {zText, pText, verdictText, verdictColour};
+    }
+
+    let core = null, failed = false;
     const waiting = [];  // the texts of presses made before the module was ready
+    // A plain press is answered from the table only behind no waiting
+    // press, so that the answers still come in the order of the presses;
+    // and not once the module has failed, whose message then stays.
     document.addEventListener('click', event => {
         if (!(event.target instanceof Element) || !event.target.closest('#calculate'))
             return;
+        const texts = fieldTexts();
+        const answer = core || failed || waiting.length ? null : plainAnswer(texts);
         if (core)
-            show(evaluateFields(core, fieldTexts()));
+            show(evaluateFields(core, texts));
+        else if (answer)
+            show(answer);
         else
-            waiting.push(fieldTexts());
+            waiting.push(texts);
     });
 
     function ready(exports) {
@@ -83,6 +101,7 @@
 
     // Told once the page has been read, so that the line is there.
     function unavailable(why) {
+        failed = true;
         whenRead(() => { byId('result_z').textContent = `This browser cannot run the calculator: ${why}.`; });
     }
 
@@ -168,13 +187,14 @@
         ready(instance.exports);
     }
 
-    // The hosted page fetches its module, and its worker the site's files,
-    // only once the texts have been painted, so that on a slow network
-    // nothing competes with them. The worker is registered in a turn of its
-    // own: registering costs the page's thread about as much as starting
-    // the fetch, and done together they held it for one long stretch. (A
-    // browser that reports no paints starts a moment after the page has
-    // loaded.)
+    // The module is inflated and compiled, and the hosted page's worker
+    // fetches the site's files, only once the texts have been painted: on a
+    // slow network nothing competes with them, and on a slow processor the
+    // compiling does not hold back the page's first paint. The worker is
+    // registered in a turn of its own: registering costs the page's thread
+    // about as much as starting the fetch, and done together they held it
+    // for one long stretch. (A browser that reports no paints starts a
+    // moment after the page has loaded.)
     function afterFirstPaint(action) {
         let started = false;
         const once = () => {
@@ -188,12 +208,8 @@
         addEventListener('load', () => setTimeout(once, 1000));
     }
 
-    if (moduleBase64) {
+    afterFirstPaint(() => {
         start();
-    } else {
-        afterFirstPaint(() => {
-            start();
-            setTimeout(registerWorker);
-        });
-    }
+        setTimeout(registerWorker);
+    });
 })();

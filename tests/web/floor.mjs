@@ -1,13 +1,14 @@
 // The floor the page is measured against: the same document without its
 // script, the same texts, fields and style, nothing to run. Also the probe
 // the benchmarks put first into a page's head: on DOMContentLoaded it
-// presses Calculate and notes in window.answeredAt when the verdict shows.
+// presses Calculate and notes in window.answeredAt when the verdict shows,
+// and in window.readyAt when the page marks its module ready.
 import {cpSync, readFileSync, writeFileSync} from 'node:fs';
 import path from 'node:path';
 
-// The page's own script (the only one, in its head) taken out.
+// The page's scripts taken out.
 export function withoutScript(html) {
-    const floor = html.replace(/<script>\n.*?<\/script>\n/s, '');
+    const floor = html.replace(/<script\b[^>]*>.*?<\/script>\n?/gs, '');
     if (floor === html)
         throw new Error('the page has no script to take out');
     return floor;
@@ -20,7 +21,10 @@ export function writeFloorSite(site, folder) {
     writeFileSync(index, withoutScript(readFileSync(index, 'utf8')));
 }
 
-export const ANSWER_PROBE = `document.addEventListener('DOMContentLoaded', () => {
+export const ANSWER_PROBE = `new MutationObserver((_, observer) => {
+    if ('ready' in document.documentElement.dataset) { window.readyAt = performance.now(); observer.disconnect(); }
+}).observe(document.documentElement, {attributes: true});
+document.addEventListener('DOMContentLoaded', () => {
     const verdict = document.getElementById('result_label');
     new MutationObserver((_, observer) => { window.answeredAt = performance.now(); observer.disconnect(); })
         .observe(verdict, {childList: true, characterData: true, subtree: true});

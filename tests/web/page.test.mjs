@@ -35,6 +35,17 @@ const PT = 96 / 72;  // CSS pixels per point
 const START = ['Z: -2.6776', 'P: 0.06430813973242154', 'NORMAL'];
 const MARKER_4 = ['Z: 0.35329999999999995', 'P: 0.5874175909210541', 'RISK'];
 
+// Run before the page's script: the module's inflated bytes are held back
+// until window.releaseModule() is called.
+const HOLD_MODULE = `
+    const Inflate = DecompressionStream;
+    const released = new Promise(resolve => { window.releaseModule = resolve; });
+    window.DecompressionStream = function (format) {
+        const inflate = new Inflate(format);
+        const held = new TransformStream({async transform(chunk, out) { await released; out.enqueue(chunk); }});
+        return {writable: inflate.writable, readable: inflate.readable.pipeThrough(held)};
+    };`;
+
 const DESKTOP = {width: 1400, height: 700};
 // Chromium emulates each device; the other engines get the same viewport.
 const SMALL_SCREENS = [
@@ -291,29 +302,24 @@ const CASES = [
         fresh: true,
     })),
     ...[
-        ['', 'compiled as the page is read'],
+        ['', 'compiled at once'],
         [`WebAssembly.Module = function () { throw new RangeError('too large for this thread'); };`,
             'compiled in the background where a browser will not compile it at once'],
     ].map(([refuseAtOnce, how]) => ({
         name: `a press before the module is ready is answered when it is, with its texts (${how})`,
         needs: ['beforeLoad'],
         async run(s) {
-            // Pressed as soon as the page has been read; the field changes
-            // after. The module is usually ready by then, so its inflated
+            // Pressed as soon as the page has been read, with a text only the
+            // module reads; the field changes after. The module's inflated
             // bytes are held back until the press has been made.
             await s.beforeEachLoad(`${refuseAtOnce}
-                const Inflate = DecompressionStream;
-                window.DecompressionStream = function (format) {
-                    const inflate = new Inflate(format);
-                    const read = new Promise(resolve => document.addEventListener('DOMContentLoaded', resolve));
-                    const held = new TransformStream({async transform(chunk, out) { await read; out.enqueue(chunk); }});
-                    return {writable: inflate.writable, readable: inflate.readable.pipeThrough(held)};
-                };
+                ${HOLD_MODULE}
                 document.addEventListener('DOMContentLoaded', () => {
-                    document.getElementById('entry4').value = '1';
+                    document.getElementById('entry4').value = '+1';
                     document.getElementById('calculate').click();
                     document.getElementById('entry4').value = '0';
                     window.pressedBeforeReady = !('ready' in document.documentElement.dataset);
+                    window.releaseModule();
                 });`);
             await openPage(s, PAGE);
             assert.equal(await s.run('return window.pressedBeforeReady'), true);
@@ -321,6 +327,42 @@ const CASES = [
         },
         fresh: true,
     })),
+    {
+        name: 'plain 0s and 1s pressed before the module is ready are answered at once, as the module answers ' +
+            'them; behind a press that waits for the module, they wait too',
+        needs: ['beforeLoad'],
+        async run(s) {
+            await s.beforeEachLoad(HOLD_MODULE);
+            await s.open(PAGE);
+            await waitFor(() => s.run("return document.readyState !== 'loading'"), 'the page read');
+            const isReady = () => s.run("return 'ready' in document.documentElement.dataset");
+            const pressEvery = () => s.run(`
+                const answers = [];
+                for (let k = 0; k < 16; ++k) {
+                    [1, 2, 3, 4].forEach(f => { document.getElementById('entry' + f).value = String((k >> (4 - f)) & 1); });
+                    document.getElementById('calculate').click();
+                    const verdict = document.getElementById('result_label');
+                    answers.push([document.getElementById('result_z').textContent,
+                        document.getElementById('result_p').textContent, verdict.textContent, verdict.style.color]);
+                }
+                return answers;`);
+            const early = await pressEvery();
+            assert.equal(await isReady(), false);
+            assert.deepEqual([early[0].slice(0, 3), early[1].slice(0, 3)], [START, MARKER_4]);
+            await s.run(`const entry = k => document.getElementById('entry' + k);
+                [1, 2, 3].forEach(k => { entry(k).value = '0'; });
+                entry(4).value = '+1';
+                document.getElementById('calculate').click();
+                entry(4).value = '0';
+                document.getElementById('calculate').click();`);
+            assert.deepEqual(await resultLines(s), early[15].slice(0, 3));
+            await s.run('window.releaseModule()');
+            await waitFor(isReady, 'the module');
+            assert.deepEqual(await resultLines(s), START);
+            assert.deepEqual(await pressEvery(), early);
+        },
+        fresh: true,
+    },
     {
         name: 'a dark colour scheme keeps the page light and readable',
         session: {dark: true},

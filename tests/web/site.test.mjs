@@ -20,6 +20,7 @@ const engines = process.argv.length > 3 ? process.argv.slice(3) : ENGINES;
 const SOURCE = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../src/web');
 const SUB_PATH = '/clinic/tools/cardio-risk-calc/';
 const RISK = ['Z: 0.35329999999999995', 'P: 0.5874175909210541', 'RISK'];
+const START = ['Z: -2.6776', 'P: 0.06430813973242154', 'NORMAL'];
 
 // A changed build: another title in the page, and the worker written anew
 // from the changed files, as the build writes it.
@@ -54,23 +55,28 @@ for (const engine of engines) {
         });
 
         // The first visit paints before the module arrives; a press made
-        // meanwhile is answered when it does, with the texts of the press.
-        test('a press before the module has arrived is answered when it has', async () => {
-            const module = server.hold('calculator.wasm.gz');
-            try {
-                await s.open(url);
-                await module.requested;
-                await s.run(`document.getElementById('entry4').value = '1';
-                    document.getElementById('calculate').click();
-                    document.getElementById('entry4').value = '0';`);
-                assert.equal(await s.run("return 'ready' in document.documentElement.dataset"), false);
-                assert.deepEqual(await resultLines(s), ['', '', '']);
-            } finally {
-                module.release();
-            }
-            await waitForModule(s);
-            assert.deepEqual(await resultLines(s), RISK);
-        });
+        // meanwhile is answered at once when it holds plain 0s and 1s, and
+        // otherwise when the module has arrived, with the texts of the press.
+        test('a press before the module has arrived: plain 0s and 1s answered at once, others when it has',
+            async () => {
+                const module = server.hold('calculator.wasm.gz');
+                try {
+                    await s.open(url);
+                    await module.requested;
+                    await s.run(`document.getElementById('entry4').value = '1';
+                        document.getElementById('calculate').click();`);
+                    assert.deepEqual(await resultLines(s), RISK);
+                    await s.run(`document.getElementById('entry4').value = '+0';
+                        document.getElementById('calculate').click();
+                        document.getElementById('entry4').value = '1';`);
+                    assert.equal(await s.run("return 'ready' in document.documentElement.dataset"), false);
+                    assert.deepEqual(await resultLines(s), RISK);
+                } finally {
+                    module.release();
+                }
+                await waitForModule(s);
+                assert.deepEqual(await resultLines(s), START);
+            });
 
         test('the manifest parses; Chromium finds the app installable', async t => {
             await openPage(s, url);
