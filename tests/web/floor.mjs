@@ -23,7 +23,7 @@ export function writeFloorSite(site, folder) {
 
 export const ANSWER_PROBE = `new MutationObserver((_, observer) => {
     if ('ready' in document.documentElement.dataset) { window.readyAt = performance.now(); observer.disconnect(); }
-}).observe(document.documentElement, {attributes: true});
+}).observe(document, {subtree: true, attributeFilter: ['data-ready']});
 document.addEventListener('DOMContentLoaded', () => {
     const verdict = document.getElementById('result_label');
     new MutationObserver((_, observer) => { window.answeredAt = performance.now(); observer.disconnect(); })
