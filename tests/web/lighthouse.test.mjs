@@ -34,21 +34,28 @@ const NOT_OURS = {'robots-txt': 'a robots.txt belongs at the server\'s root, not
 const PAINT_RATIO = 1.1;
 const RUNS = 5;
 
-async function audit(server, port, config) {
-    const url = await server.start();
-    const runs = [];
+// The site and its floor in turns, so that the machine's own ups and downs
+// fall on both alike.
+async function auditInTurns(servers, port, config) {
+    const urls = [];
+    const runs = servers.map(() => []);
     try {
+        for (const server of servers)
+            urls.push(await server.start());
         for (let run = 0; run < RUNS; ++run) {
-            const flags = {port, output: 'json', logLevel: 'error', onlyCategories: CATEGORIES};
-            const {lhr} = await lighthouse(url, flags, config);
-            if (lhr.runtimeError)
-                throw new Error(`Lighthouse: ${lhr.runtimeError.message}`);
-            runs.push(lhr);
+            for (const [k, url] of urls.entries()) {
+                const flags = {port, output: 'json', logLevel: 'error', onlyCategories: CATEGORIES};
+                const {lhr} = await lighthouse(url, flags, config);
+                if (lhr.runtimeError)
+                    throw new Error(`Lighthouse: ${lhr.runtimeError.message}`);
+                runs[k].push(lhr);
+            }
         }
     } finally {
-        await server.stop();
+        for (const server of servers)
+            await server.stop().catch(() => {});
     }
-    return {...computeMedianRun(runs), runs};
+    return runs.map(each => ({...computeMedianRun(each), runs: each}));
 }
 
 const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -97,8 +104,7 @@ for (const [form, config] of [['phone', undefined], ['desktop', desktopConfig]])
     describe(form, () => {
         let site, floor;
         before(async () => {
-            site = await audit(siteServer, chrome.port, config);
-            floor = await audit(floorServer, chrome.port, config);
+            [site, floor] = await auditInTurns([siteServer, floorServer], chrome.port, config);
             const [s, f] = [seconds(site), seconds(floor)];
             site.scores = Object.fromEntries(CATEGORIES.map(c => [c, score(site.categories[c])]));
             site.scores.performance = Math.round(performanceScore(site, medianValues(site.runs)) * 100);
