@@ -158,10 +158,8 @@
     // in the background, whose answer waits for another turn of the
     // browser (a browser that will not compile it here compiles it in the
     // background). The hosted page's module arrives over the network: it
-    // is inflated as it arrives and then compiled in the background, so
-    // that the page stays free to answer the user meanwhile. (Compiling it
-    // as it streams in would hand the compiler the inflated bytes on the
-    // page's thread: one task of 20-35 ms, four times that on a slow phone.)
+    // is inflated and compiled in the background as it streams in, and
+    // the page stays free to answer the user meanwhile.
     async function start() {
         if (typeof WebAssembly !== 'object')
             return unavailable('WebAssembly is turned off');
@@ -169,22 +167,24 @@
             return unavailable('it is too old (it has no DecompressionStream)');
         let bytes;
         try {
-            bytes = await readAll((await compressedModule()).pipeThrough(new DecompressionStream('gzip')));
+            const inflated = (await compressedModule()).pipeThrough(new DecompressionStream('gzip'));
+            if (!moduleBase64 && WebAssembly.instantiateStreaming) {
+                const streamed = new Response(inflated, {headers: {'Content-Type': 'application/wasm'}});
+                return ready((await WebAssembly.instantiateStreaming(streamed, {})).instance.exports);
+            }
+            bytes = await readAll(inflated);
         } catch (error) {
             return unavailable(`the calculation could not be loaded (${error.message})`);
         }
-        let instance = null;
-        if (moduleBase64) {
-            try {
-                instance = new WebAssembly.Instance(new WebAssembly.Module(bytes), {});
-            } catch {
-                // compiled in the background below
-            }
+        let instance;
+        try {
+            instance = new WebAssembly.Instance(new WebAssembly.Module(bytes), {});
+        } catch {
+            WebAssembly.instantiate(bytes, {}).then(result => ready(result.instance.exports),
+                () => unavailable('WebAssembly is turned off'));
+            return;
         }
-        if (instance)
-            return ready(instance.exports);
-        WebAssembly.instantiate(bytes, {}).then(result => ready(result.instance.exports),
-            () => unavailable('WebAssembly is turned off'));
+        ready(instance.exports);
     }
 
     // The module is inflated and compiled, and the hosted page's worker
