@@ -1,8 +1,9 @@
 // The page in each engine beside its floor, the same document without its
 // script (the same texts, fields and style): a press made as soon as the
 // page is parsed, and the moment its answer shows (and the moment its
-// module is ready), against the moment the floor's load event ends. Interleaved runs, medians. Also the file's size
-// and one press with a megabyte of blanks pasted around "1".
+// module is ready), against the moment the floor's load event ends.
+// Interleaved runs, medians. Also the file's size and one press with a
+// megabyte of blanks pasted around "1".
 // Usage: page_bench.mjs PAGE.html [RUNS] [ENGINE...]   (WebKit needs DISPLAY)
 import {mkdtempSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:fs';
 import os from 'node:os';
@@ -63,8 +64,7 @@ for (const engine of engines) {
             if (document.getElementById('result_label').textContent !== 'RISK') throw new Error('no RISK');
             return times;`, side);
         rows.push({engine, answer: median(answers), ready: median(readies), floor: median(floors),
-            press: median(presses),
-            pressMax: Math.max(...presses), side});
+            press: median(presses), pressMax: Math.max(...presses), side});
     } finally {
         await session.close();
     }

@@ -4,7 +4,8 @@
 // slower), served from a sub-path of 127.0.0.1. A press is made as soon as
 // the page is parsed; the figures are when the texts are first painted,
 // when that press is answered and when the module is ready, beside the
-// first paint of the same page without its script. Each visit in a fresh profile. Medians.
+// first paint of the same page without its script. Each visit in a fresh
+// profile. Medians.
 // Usage: site_bench.mjs SITE_DIR [RUNS]
 import {mkdtempSync, rmSync} from 'node:fs';
 import os from 'node:os';

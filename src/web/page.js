@@ -82,10 +82,10 @@
         if (!(event.target instanceof Element) || !event.target.closest('#calculate'))
             return;
         const texts = fieldTexts();
-        const answer = core || failed || waiting.length ? null : plainAnswer(texts);
         if (core)
-            show(evaluateFields(core, texts));
-        else if (answer)
+            return show(evaluateFields(core, texts));
+        const answer = failed || waiting.length ? null : plainAnswer(texts);
+        if (answer)
             show(answer);
         else
             waiting.push(texts);
