@@ -26,19 +26,31 @@ DisplayUpdate accepted_update(const RiskResult& result)
 
 }  // namespace
 
-DisplayUpdate evaluate_fields(const std::array<std::string, 4>& field_texts)
+std::optional<Indicators> read_indicators(const std::array<std::string, 4>& field_texts)
 {
-    std::array<int, 4> indicators{};
+    Indicators indicators{};
     for (std::size_t k = 0; k < field_texts.size(); ++k) {
         // Text that is not a number and a number other than 0 or 1 get the
         // same answer, so the first bad field settles it.
         const std::optional<std::int64_t> value = parse_field_integer(field_texts[k]);
         if (!value || (*value != 0 && *value != 1))
-            return rejected_update();
+            return std::nullopt;
         indicators[k] = static_cast<int>(*value);
     }
-    return accepted_update(
-        evaluate_risk(indicators[0], indicators[1], indicators[2], indicators[3]));
+    return indicators;
+}
+
+DisplayUpdate display_update(const std::optional<Indicators>& indicators)
+{
+    if (!indicators)
+        return rejected_update();
+    const auto [x1, x2, x3, x4] = *indicators;
+    return accepted_update(evaluate_risk(x1, x2, x3, x4));
+}
+
+DisplayUpdate evaluate_fields(const std::array<std::string, 4>& field_texts)
+{
+    return display_update(read_indicators(field_texts));
 }
 
 }  // namespace risk

@@ -24,7 +24,17 @@ struct DisplayUpdate {
     std::optional<std::string> z_text, p_text, verdict_text, verdict_colour;
 };
 
-// Field texts are UTF-8, field 1 (the leftmost) first.
+using Indicators = std::array<int, 4>;
+
+// Field texts are UTF-8, field 1 (the leftmost) first. The indicators they
+// hold, or nothing when any of them is not a 0 or a 1.
+std::optional<Indicators> read_indicators(const std::array<std::string, 4>& field_texts);
+
+// What the result lines show for those indicators, or for fields that do
+// not all hold a 0 or a 1.
+DisplayUpdate display_update(const std::optional<Indicators>& indicators);
+
+// The "Calculate" button: display_update(read_indicators(field_texts)).
 DisplayUpdate evaluate_fields(const std::array<std::string, 4>& field_texts);
 
 }  // namespace risk

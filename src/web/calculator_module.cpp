@@ -1,6 +1,12 @@
 // The page's way into the calculation: the script writes the four field
-// texts (UTF-8) into buffers of the module's memory, calls `evaluate`, and
-// reads the update back. Nothing is kept between presses but the buffers.
+// texts (UTF-8) into buffers of the module's memory and calls `read_fields`,
+// which reads them as the core does and names one of the page's answers.
+// The answers themselves, the core's texts for the sixteen sets of
+// indicators and for fields that are not all 0 or 1, are written into the
+// page when it is built, by the same core built for the build machine; so
+// the module needs neither the number writer nor its tables, and is small
+// enough to be ready soon after the page is read. Nothing is kept between
+// presses but the buffers.
 #include "risk.h"
 
 #include <array>
@@ -11,24 +17,6 @@
 namespace {
 
 std::array<std::string, 4> field_texts;
-
-// What the script reads after `evaluate`: for z_text, p_text, verdict_text
-// and verdict_colour in turn, the address and length of the text; address
-// 0 marks a member that is absent.
-struct MemberView {
-    std::uint32_t address;
-    std::uint32_t length;
-};
-risk::DisplayUpdate last_update;
-std::array<MemberView, 4> update_view;
-
-MemberView view_of(const std::optional<std::string>& member)
-{
-    if (!member)
-        return {0, 0};
-    return {static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(member->data())),
-            static_cast<std::uint32_t>(member->size())};
-}
 
 }  // namespace
 
@@ -44,12 +32,17 @@ extern "C" __attribute__((export_name("field_buffer"))) char* field_buffer(std::
     return text.data();
 }
 
-extern "C" __attribute__((export_name("evaluate"))) const MemberView* evaluate()
+// The answer's index: 0 to 15, the four indicators as bits, field 1 the
+// highest; 16, the fields do not all hold a 0 or a 1.
+extern "C" __attribute__((export_name("read_fields"))) std::uint32_t read_fields()
 {
-    last_update = risk::evaluate_fields(field_texts);
-    update_view = {view_of(last_update.z_text), view_of(last_update.p_text),
-                   view_of(last_update.verdict_text), view_of(last_update.verdict_colour)};
-    return update_view.data();
+    const std::optional<risk::Indicators> indicators = risk::read_indicators(field_texts);
+    if (!indicators)
+        return 16;
+    std::uint32_t bits = 0;
+    for (const int indicator : *indicators)
+        bits = bits << 1 | static_cast<std::uint32_t>(indicator);
+    return bits;
 }
 
 // The C++ library reports a broken precondition (a length beyond the

@@ -4,7 +4,7 @@
 # licences' footer in place of @FOOTER@, and a Content-Security-Policy in
 # place of @CSP@ that runs only this style, this script (both by their
 # SHA-256) and the module.
-# The script's @PLAIN_ANSWERS@ becomes the ANSWERS file's array.
+# The script's @ANSWERS@ becomes the ANSWERS file's array.
 #   inline_page.sh file PAGE STYLE SCRIPT ANSWERS MODULE_GZ FAVICON_PNG LICENCES OUTPUT
 #     the one-file page: loads nothing; its icon, its module (gzip, base64)
 #     and its licences inside it
@@ -38,7 +38,7 @@ awk -v module_file="$work/module.base64" -v answers_file="$answers" '
     BEGIN { getline module < module_file; close(module_file)
             getline answers < answers_file; close(answers_file) }
     /^[ \t]*\/\// { next }
-    { sub(/^[ \t]+/, ""); print put(put($0, "@MODULE@", module), "@PLAIN_ANSWERS@", answers) }
+    { sub(/^[ \t]+/, ""); print put(put($0, "@MODULE@", module), "@ANSWERS@", answers) }
 ' "$script" > "$work/script.js"
 perl -0777 -pe 's{/\*.*?\*/}{}gs; s/^[ \t]+//mg; s/\n{2,}/\n/g' "$style" > "$work/style.css"
 style=$work/style.css

@@ -1,22 +1,26 @@
 'use strict';
-// The page's half of the calculator: the C++ core, compiled to WebAssembly
-// and compressed with gzip, needs no imports. Pressing Calculate hands it
-// the four field texts and shows what it answers.
+// The page's half of the calculator. The C++ core's field reader, compiled
+// to WebAssembly and compressed with gzip, needs no imports: pressing
+// Calculate hands it the four field texts, and it names one of the core's
+// answers, which were written into this script when the page was built
+// (sixteen sets of indicators and the one for fields that are not all 0
+// or 1).
 //
 // The one-file page carries the compressed module inside it, as base64;
 // the hosted page fetches it from its own folder. Either way it is
 // inflated and compiled once the texts have been painted, so that nothing
 // holds them back. This script runs in the page's head,
 // so it listens for presses from the start: a press that comes before the
-// module is ready is answered at once when its fields hold plain 0s and 1s
-// (the core's answers to those were written into the page when it was
-// built), and otherwise as soon as the module is ready, with the texts the
+// module is ready is answered at once when its fields hold plain 0s and
+// 1s, and otherwise as soon as the module is ready, with the texts the
 // fields held when it was pressed.
 (() => {
     const moduleBase64 = '@MODULE@';  // empty in the hosted page
     const moduleFile = 'calculator.wasm.gz';
-    // Entry k answers the fields holding the bits of k, field 1 the highest.
-    const plainAnswers = @PLAIN_ANSWERS@;
+    // Entry k < 16 answers the indicators holding the bits of k, field 1
+    // the highest; entry 16, fields that are not all 0 or 1. Each is
+    // [z, p, verdict, verdict colour], null where a line stays as it was.
+    const answers = @ANSWERS@;
     // The browser's own decoder where it has one; a loop elsewhere.
     function decodeBase64(text) {
         if (Uint8Array.fromBase64)
@@ -29,22 +33,23 @@
     }
 
     const encoder = new TextEncoder();
-    const decoder = new TextDecoder();
     const byId = id => document.getElementById(id);
     const fieldTexts = () => [1, 2, 3, 4].map(k => byId('entry' + k).value);
 
-    // Four texts in, the update's four members out (null where absent).
-    // Growing a buffer may grow the memory, so every view is taken afresh.
+    function answer(index) {
+        const [zText, pText, verdictText, verdictColour] = answers[index];
+        return {zText, pText, verdictText, verdictColour};
+    }
+
+    // Four texts in, the core's answer to them out. Growing a buffer may
+    // grow the memory, so every view is taken afresh.
     function evaluateFields(exports, texts) {
         texts.forEach((text, field) => {
             const bytes = encoder.encode(text);
             const address = exports.field_buffer(field, bytes.length);
             new Uint8Array(exports.memory.buffer, address, bytes.length).set(bytes);
         });
-        const view = new Uint32Array(exports.memory.buffer, exports.evaluate(), 8);
-        const member = k => view[2 * k] === 0 ? null
-            : decoder.decode(new Uint8Array(exports.memory.buffer, view[2 * k], view[2 * k + 1]));
-        return {zText: member(0), pText: member(1), verdictText: member(2), verdictColour: member(3)};
+        return answer(exports.read_fields());
     }
 
     // A line whose member is absent keeps its text and colour. On a narrow
@@ -69,8 +74,7 @@
     function plainAnswer(texts) {
         if (!texts.every(text => text === '0' || text === '1'))
             return null;
-        const [zText, pText, verdictText, verdictColour] = plainAnswers[parseInt(texts.join(''), 2)];
-        return {zText, pText, verdictText, verdictColour};
+        return answer(parseInt(texts.join(''), 2));
     }
 
     let core = null, failed = false;
