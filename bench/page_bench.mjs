@@ -72,7 +72,7 @@ for (const engine of engines) {
 rmSync(folder, {recursive: true, force: true});
 
 const size = statSync(page).size;
-console.log(`cardio-risk-calc.html: ${size} bytes, ${(size / 1024).toFixed(1)} KiB (goal <= 256 KiB)`);
+console.log(`cardio-risk-calc.html: ${size} bytes, ${(size / 1024).toFixed(1)} KiB (goal <= 100 KiB)`);
 console.log(`press at DOMContentLoaded to its answer, against the static floor's load event end; ${runs} runs, medians:`);
 console.log('engine     answer ms  floor ms  ratio  module ready ms  ratio  ' +
     'one press with blanks around "1" (median / max ms)');
