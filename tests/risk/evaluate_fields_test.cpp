@@ -65,4 +65,24 @@ TEST(EvaluateFields, EveryCallStartsFromItsFourTextsAlone)
     }
 }
 
+// The page shows its answers by these indicators, so their order is the
+// fields' order, whatever form each field's 0 or 1 takes.
+TEST(EvaluateFields, ReadsTheIndicatorsInFieldOrder)
+{
+    const struct {
+        Fields fields;
+        std::optional<risk::Indicators> indicators;
+    } reads[] = {
+            {{"1", "0", "0", "0"}, risk::Indicators{1, 0, 0, 0}},
+            {{"0", " +01 ", "\u0660", "1_"}, std::nullopt},
+            {{"0", " +01 ", "\u0660", "0_1"}, risk::Indicators{0, 1, 0, 1}},
+            {{"1", "1", "1", "2"}, std::nullopt},
+    };
+    for (const auto& read : reads) {
+        SCOPED_TRACE(testing::PrintToString(read.fields));
+        EXPECT_EQ(risk::read_indicators(read.fields), read.indicators);
+    }
+    EXPECT_EQ(risk::display_update(std::nullopt).z_text, "Error: Enter only 0 or 1");
+}
+
 }  // namespace
