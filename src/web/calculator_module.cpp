@@ -7,6 +7,7 @@
 // the module needs neither the number writer nor its tables, and is small
 // enough to be ready soon after the page is read. Nothing is kept between
 // presses but the buffers.
+#include "answer_index.h"
 #include "risk.h"
 
 #include <array>
@@ -32,17 +33,10 @@ extern "C" __attribute__((export_name("field_buffer"))) char* field_buffer(std::
     return text.data();
 }
 
-// The answer's index: 0 to 15, the four indicators as bits, field 1 the
-// highest; 16, the fields do not all hold a 0 or a 1.
+// Which of the page's answers the fields call for (answer_index.h).
 extern "C" __attribute__((export_name("read_fields"))) std::uint32_t read_fields()
 {
-    const std::optional<risk::Indicators> indicators = risk::read_indicators(field_texts);
-    if (!indicators)
-        return 16;
-    std::uint32_t bits = 0;
-    for (const int indicator : *indicators)
-        bits = bits << 1 | static_cast<std::uint32_t>(indicator);
-    return bits;
+    return web::answer_index(risk::read_indicators(field_texts));
 }
 
 // The C++ library reports a broken precondition (a length beyond the

@@ -3,12 +3,12 @@
 // fields of plain 0s and 1s from them before the module is ready. Built
 // from the same core for the build machine, so the page's texts are the
 // desktop program's to the last digit.
-// Entries 0 to 15 answer the indicators holding the bits of the index,
-// field 1 the highest; entry 16 answers fields that are not all 0 or 1.
-// Each is [z_text, p_text, verdict_text, verdict_colour], null where the
-// update leaves a line as it was.
+// Each stands at its answer_index (answer_index.h) and is [z_text, p_text,
+// verdict_text, verdict_colour], null where the update leaves a line as it
+// was.
 //
 // Usage: write_answers OUTPUT
+#include "answer_index.h"
 #include "risk.h"
 
 #include <array>
@@ -47,16 +47,21 @@ std::string entry(const std::optional<risk::Indicators>& indicators)
            ',' + quoted(update.verdict_colour) + ']';
 }
 
+// Every set of indicators, and none, each at its index.
 std::string answers()
 {
-    std::string out = "[";
+    std::array<std::string, web::answer_count> entries;
+    entries[web::answer_index(std::nullopt)] = entry(std::nullopt);
     for (int bits = 0; bits < 16; ++bits) {
         risk::Indicators indicators{};
         for (int field = 0; field < 4; ++field)
-            indicators[field] = (bits >> (3 - field)) & 1;
-        out += entry(indicators) + ',';
+            indicators[field] = (bits >> field) & 1;
+        entries[web::answer_index(indicators)] = entry(indicators);
     }
-    return out + entry(std::nullopt) + "]\n";
+    std::string out;
+    for (const std::string& answer : entries)
+        out += (out.empty() ? "[" : ",") + answer;
+    return out + "]\n";
 }
 
 }  // namespace
