@@ -88,9 +88,9 @@
         const texts = fieldTexts();
         if (core)
             return show(evaluateFields(core, texts));
-        const answer = failed || waiting.length ? null : plainAnswer(texts);
-        if (answer)
-            show(answer);
+        const plain = failed || waiting.length ? null : plainAnswer(texts);
+        if (plain)
+            show(plain);
         else
             waiting.push(texts);
     });
