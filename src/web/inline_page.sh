@@ -4,18 +4,19 @@
 # licences' footer in place of @FOOTER@, and a Content-Security-Policy in
 # place of @CSP@ that runs only this style, this script (both by their
 # SHA-256) and the module.
-# The script's @ANSWERS@ becomes the ANSWERS file's array.
-#   inline_page.sh file PAGE STYLE SCRIPT ANSWERS MODULE_GZ FAVICON_PNG LICENCES OUTPUT
+# The script's @ANSWERS@ becomes the ANSWERS file's array, and the style
+# ends with the ANSWER_STYLE file's rules.
+#   inline_page.sh file PAGE STYLE SCRIPT ANSWERS ANSWER_STYLE MODULE_GZ FAVICON_PNG LICENCES OUTPUT
 #     the one-file page: loads nothing; its icon, its module (gzip, base64)
 #     and its licences inside it
-#   inline_page.sh site PAGE STYLE SCRIPT ANSWERS OUTPUT
+#   inline_page.sh site PAGE STYLE SCRIPT ANSWERS ANSWER_STYLE OUTPUT
 #     the hosted page: its module, licences, manifest, icons and service
 #     worker are files of its own folder
 set -eu
-variant=$1 page=$2 style=$3 script=$4 answers=$5
+variant=$1 page=$2 style=$3 script=$4 answers=$5 answer_style=$6
 case $variant in
-    file) module=$6 favicon=$7 licences=$8 output=$9 ;;
-    site) output=$6 ;;
+    file) module=$7 favicon=$8 licences=$9 output=${10} ;;
+    site) output=$7 ;;
     *) echo "inline_page.sh: unknown variant $variant" >&2; exit 2 ;;
 esac
 [ -s "$answers" ] || { echo "inline_page.sh: $answers is empty" >&2; exit 1; }
@@ -40,7 +41,7 @@ awk -v module_file="$work/module.base64" -v answers_file="$answers" '
     /^[ \t]*\/\// { next }
     { sub(/^[ \t]+/, ""); print put(put($0, "@MODULE@", module), "@ANSWERS@", answers) }
 ' "$script" > "$work/script.js"
-perl -0777 -pe 's{/\*.*?\*/}{}gs; s/^[ \t]+//mg; s/\n{2,}/\n/g' "$style" > "$work/style.css"
+cat "$style" "$answer_style" | perl -0777 -pe 's{/\*.*?\*/}{}gs; s/^[ \t]+//mg; s/\n{2,}/\n/g' > "$work/style.css"
 style=$work/style.css
 
 if [ "$variant" = file ]; then

@@ -52,7 +52,8 @@
         return answer(exports.read_fields());
     }
 
-    // A line whose member is absent keeps its text and colour. On a narrow
+    // A line whose member is absent keeps its text and colour; the style
+    // has a rule for each colour the verdict can have. On a narrow
     // screen the verdict may stand below the fold: it is scrolled into
     // view, and the focus stays where it was.
     function show(update) {
@@ -60,7 +61,7 @@
         if (update.zText !== null) resultZ.textContent = update.zText;
         if (update.pText !== null) resultP.textContent = update.pText;
         if (update.verdictText !== null) resultLabel.textContent = update.verdictText;
-        if (update.verdictColour !== null) resultLabel.style.color = update.verdictColour;
+        if (update.verdictColour !== null) resultLabel.dataset.colour = update.verdictColour;
         // Measured at the next frame, when the browser lays the page out
         // anyway, rather than forcing a layout inside the press.
         const shown = resultLabel.textContent ? resultLabel : resultZ;

@@ -6,8 +6,12 @@
 // Each stands at its answer_index (answer_index.h) and is [z_text, p_text,
 // verdict_text, verdict_colour], null where the update leaves a line as it
 // was.
+// Also the style rules that colour the verdict: the page names the
+// answer's colour in the verdict's data-colour attribute, which browsers
+// apply at once, where setting the element's own style held back the first
+// answer by a few milliseconds.
 //
-// Usage: write_answers OUTPUT
+// Usage: write_answers ANSWERS_JS COLOURS_CSS
 #include "answer_index.h"
 #include "risk.h"
 
@@ -16,6 +20,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace {
@@ -47,37 +52,76 @@ std::string entry(const std::optional<risk::Indicators>& indicators)
            ',' + quoted(update.verdict_colour) + ']';
 }
 
-// Every set of indicators, and none, each at its index.
-std::string answers()
+// No set of indicators, then every one.
+std::array<std::optional<risk::Indicators>, web::answer_count> all_indicators()
 {
-    std::array<std::string, web::answer_count> entries;
-    entries[web::answer_index(std::nullopt)] = entry(std::nullopt);
+    std::array<std::optional<risk::Indicators>, web::answer_count> all{};
     for (int bits = 0; bits < 16; ++bits) {
         risk::Indicators indicators{};
         for (int field = 0; field < 4; ++field)
             indicators[field] = (bits >> field) & 1;
-        entries[web::answer_index(indicators)] = entry(indicators);
+        all[bits + 1] = indicators;
     }
+    return all;
+}
+
+// Every answer, each at its index.
+std::string answers()
+{
+    std::array<std::string, web::answer_count> entries;
+    for (const auto& indicators : all_indicators())
+        entries[web::answer_index(indicators)] = entry(indicators);
     std::string out;
     for (const std::string& answer : entries)
         out += (out.empty() ? "[" : ",") + answer;
     return out + "]\n";
 }
 
+// A colour is written into the style as it is: a name or a #rgb form, and
+// nothing that could end the rule.
+bool plain_colour(const std::string& colour)
+{
+    return !colour.empty() && colour.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789#") == std::string::npos;
+}
+
+// One rule for each colour a verdict can have; none when a colour is not plain.
+std::optional<std::string> colour_rules()
+{
+    std::set<std::string> colours;
+    for (const auto& indicators : all_indicators())
+        if (const auto colour = risk::display_update(indicators).verdict_colour)
+            colours.insert(*colour);
+    std::string out;
+    for (const std::string& colour : colours) {
+        if (!plain_colour(colour))
+            return std::nullopt;
+        out += "#result_label[data-colour=\"" + colour + "\"] {\n    color: " + colour + ";\n}\n";
+    }
+    return out;
+}
+
+bool write(const char* path, const std::string& text)
+{
+    std::ofstream out(path);
+    out << text;
+    out.close();
+    if (!out)
+        std::cerr << "write_answers: cannot write " << path << '\n';
+    return static_cast<bool>(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::cerr << "usage: write_answers OUTPUT\n";
+    if (argc != 3) {
+        std::cerr << "usage: write_answers ANSWERS_JS COLOURS_CSS\n";
         return 2;
     }
-    std::ofstream out(argv[1]);
-    out << answers();
-    out.close();
-    if (!out) {
-        std::cerr << "write_answers: cannot write " << argv[1] << '\n';
+    const std::optional<std::string> rules = colour_rules();
+    if (!rules) {
+        std::cerr << "write_answers: a verdict colour is not a plain colour name\n";
         return 1;
     }
-    return 0;
+    return write(argv[1], answers()) && write(argv[2], *rules) ? 0 : 1;
 }

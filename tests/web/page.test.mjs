@@ -343,7 +343,8 @@ const CASES = [
                     document.getElementById('calculate').click();
                     const verdict = document.getElementById('result_label');
                     answers.push([document.getElementById('result_z').textContent,
-                        document.getElementById('result_p').textContent, verdict.textContent, verdict.style.color]);
+                        document.getElementById('result_p').textContent, verdict.textContent,
+                        getComputedStyle(verdict).color]);
                 }
                 return answers;`);
             const early = await pressEvery();
