@@ -96,7 +96,10 @@ class PuppeteerSession {
                 args: CHROMIUM_FLAGS})
             : await puppeteer.launch({browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true,
                 userDataDir: profile, extraPrefsFirefox: options.dark
-                    ? {'layout.css.prefers-color-scheme.content-override': 0} : {}});
+                    ? {'layout.css.prefers-color-scheme.content-override': 0} : {},
+                // A Firefox that crashes exits, rather than leaving its
+                // crash reporter's window waiting for an answer.
+                env: {...process.env, MOZ_CRASHREPORTER_DISABLE: '1'}});
         const page = (await browser.pages())[0] || await browser.newPage();
         const requests = [];
         page.on('request', request => requests.push(request.url()));
