@@ -381,7 +381,7 @@ const CASES = [
         },
     },
     {
-        name: 'the policy lets the page load nothing and run only its own script, style and module',
+        name: 'the policy lets the page load nothing and run only its own scripts, style and module',
         async run(s) {
             const policy = await s.run(
                 "return document.querySelector('meta[http-equiv=Content-Security-Policy]').content");
@@ -389,7 +389,8 @@ const CASES = [
             assert.doesNotMatch(policy, /'unsafe-inline'|'unsafe-eval'|\*|https?:|'self'/);
             // Its icon is inside it.
             assert.deepEqual(policy.match(/[a-z-]+ data:/g), ['img-src data:']);
-            assert.match(policy, /script-src 'sha256-[A-Za-z0-9+/]{43}=' 'wasm-unsafe-eval'/);
+            // The page's script and its loader, which the script runs later.
+            assert.match(policy, /script-src( 'sha256-[A-Za-z0-9+/]{43}='){2} 'wasm-unsafe-eval';/);
             assert.match(policy, /style-src 'sha256-[A-Za-z0-9+/]{43}='/);
             if (s.engine !== 'webkit') {
                 await s.beforeEachLoad(`window.violations = [];
