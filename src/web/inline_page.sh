@@ -31,6 +31,11 @@ if [ "$variant" = file ]; then
 else
     : > "$work/module.base64"
 fi
+# Text put into markup: &, < and > as character references.
+escape_html() {
+    sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g' "$1"
+}
+
 # The comments stay in the sources: the page carries the code without them
 # and without indentation (whole-line comments only; the sources keep no
 # comment markers inside strings).
@@ -51,7 +56,7 @@ code "$loader" > "$work/loader.js"
 # In the template the loader is text: its markup characters are escaped,
 # and its text content is the loader itself, whose hash the policy names.
 { printf '<template id="loader">\n'
-  sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g' "$work/loader.js"
+  escape_html "$work/loader.js"
   printf '</template>\n'; } > "$work/loader.html"
 cat "$style" "$answer_style" | perl -0777 -pe 's{/\*.*?\*/}{}gs; s/^[ \t]+//mg; s/\n{2,}/\n/g' > "$work/style.css"
 style=$work/style.css
@@ -60,7 +65,7 @@ if [ "$variant" = file ]; then
     printf '<link rel="icon" type="image/png" href="data:image/png;base64,%s">\n' \
         "$(base64 -w 0 "$favicon")" > "$work/head.html"
     { printf '<footer><a href="#licences">Licences</a>\n<pre id="licences">\n'
-      sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g' "$licences"
+      escape_html "$licences"
       printf '</pre></footer>\n'; } > "$work/footer.html"
     sources="img-src data:"
 else
