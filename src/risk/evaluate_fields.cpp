@@ -26,7 +26,7 @@ DisplayUpdate accepted_update(const RiskResult& result)
 
 }  // namespace
 
-std::optional<Indicators> read_indicators(const std::array<std::string, 4>& field_texts)
+std::optional<Indicators> read_indicators(const std::array<std::string_view, 4>& field_texts)
 {
     Indicators indicators{};
     for (std::size_t k = 0; k < field_texts.size(); ++k) {
@@ -38,6 +38,12 @@ std::optional<Indicators> read_indicators(const std::array<std::string, 4>& fiel
         indicators[k] = static_cast<int>(*value);
     }
     return indicators;
+}
+
+std::optional<Indicators> read_indicators(const std::array<std::string, 4>& field_texts)
+{
+    const auto& [t1, t2, t3, t4] = field_texts;
+    return read_indicators(std::array<std::string_view, 4>{t1, t2, t3, t4});
 }
 
 DisplayUpdate display_update(const std::optional<Indicators>& indicators)

@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace risk {
 
@@ -28,6 +29,7 @@ using Indicators = std::array<int, 4>;
 
 // Field texts are UTF-8, field 1 (the leftmost) first. The indicators they
 // hold, or nothing when any of them is not a 0 or a 1.
+std::optional<Indicators> read_indicators(const std::array<std::string_view, 4>& field_texts);
 std::optional<Indicators> read_indicators(const std::array<std::string, 4>& field_texts);
 
 // What the result lines show for those indicators, or for fields that do

@@ -6,63 +6,63 @@
 // page when it is built, by the same core built for the build machine; so
 // the module needs neither the number writer nor its tables, and is small
 // enough to be ready soon after the page is read. Nothing is kept between
-// presses but the buffers.
+// presses but the buffers, and nothing else asks for memory: so the buffers
+// take pages of their own, and the module links no allocator.
 #include "answer_index.h"
 #include "risk.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <string>
+#include <string_view>
 
 namespace {
 
-std::array<std::string, 4> field_texts;
+struct FieldBuffer {
+    char* data = nullptr;
+    std::size_t capacity = 0;
+    std::size_t length = 0;
+};
+
+std::array<FieldBuffer, 4> fields;
+
+constexpr std::size_t page_size = 65536;
+
+// Fresh pages at the end of the memory, which nothing else uses; a buffer
+// that outgrows its pages leaves them behind, so it at least doubles, and
+// the pages left behind never add up to more than the buffer itself.
+char* new_pages(std::size_t& capacity, std::size_t length)
+{
+    const std::size_t wanted = length > 2 * capacity ? length : 2 * capacity;
+    const std::size_t pages = wanted / page_size + 1;
+    const std::size_t first = __builtin_wasm_memory_grow(0, pages);
+    if (first == static_cast<std::size_t>(-1))
+        __builtin_trap();
+    capacity = pages * page_size;
+    return reinterpret_cast<char*>(first * page_size);
+}
 
 }  // namespace
 
 // Room for `length` bytes of field `field` (0 to 3); the script fills it.
-// Growing it may grow the memory, so views of it are taken afresh.
+// Growing it grows the memory, so views of it are taken afresh.
 extern "C" __attribute__((export_name("field_buffer"))) char* field_buffer(std::uint32_t field,
                                                                            std::uint32_t length)
 {
-    if (field >= field_texts.size())
+    if (field >= fields.size())
         return nullptr;
-    std::string& text = field_texts[field];
-    text.resize(length);
-    return text.data();
+    FieldBuffer& buffer = fields[field];
+    if (buffer.data == nullptr || length > buffer.capacity)
+        buffer.data = new_pages(buffer.capacity, length);
+    buffer.length = length;
+    return buffer.data;
 }
 
 // Which of the page's answers the fields call for (answer_index.h).
 extern "C" __attribute__((export_name("read_fields"))) std::uint32_t read_fields()
 {
-    return web::answer_index(risk::read_indicators(field_texts));
-}
-
-// The C++ library reports a broken precondition (a length beyond the
-// memory, say) through this hook, by default with a message printed through
-// the C library's stdio. The page has no console to print to, so it traps
-// at once, and the module needs no stdio at all.
-void std::__libcpp_verbose_abort(const char*, ...)
-{
-    __builtin_trap();
-}
-
-// The C++ library's own operator new reports a failure through its
-// terminate handler and stdio; here, running out of memory traps instead.
-void* operator new(std::size_t size)
-{
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-        return memory;
-    __builtin_trap();
-}
-
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
+    std::array<std::string_view, 4> texts;
+    for (std::size_t k = 0; k < fields.size(); ++k)
+        texts[k] = std::string_view(fields[k].data, fields[k].length);
+    return web::answer_index(risk::read_indicators(texts));
 }

@@ -4,6 +4,7 @@
 
 #include <iterator>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -83,6 +84,13 @@ TEST(EvaluateFields, ReadsTheIndicatorsInFieldOrder)
         EXPECT_EQ(risk::read_indicators(read.fields), read.indicators);
     }
     EXPECT_EQ(risk::display_update(std::nullopt).z_text, "Error: Enter only 0 or 1");
+
+    // The page's module hands over views of its buffers, which end where
+    // the field's text ends, not at a NUL.
+    const std::string_view held = "1001";
+    EXPECT_EQ(risk::read_indicators(std::array<std::string_view, 4>{held.substr(0, 1), held.substr(1, 1),
+                                                                    held.substr(2, 1), held.substr(3, 1)}),
+              (risk::Indicators{1, 0, 0, 1}));
 }
 
 }  // namespace

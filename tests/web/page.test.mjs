@@ -234,13 +234,21 @@ const CASES = [
         },
     },
     {
-        name: 'a long pasted field is read whole',
+        name: 'a long pasted field is read whole, after short ones and beside them',
         notes: ['longText'],
         async run(s) {
+            // A first press with short texts, so that each longer one later
+            // needs more room than its field was given.
+            await pressCalculate(s);
             const side = longFieldBlanks(s.engine);
-            await s.run(`const e = document.getElementById('entry4'), blanks = ' '.repeat(arguments[0]);
-                e.value = blanks + '1' + blanks; e.dispatchEvent(new Event('input'));`, side);
+            const pad = id => s.run(`const e = document.getElementById(arguments[1]), blanks = ' '.repeat(arguments[0]);
+                e.value = blanks + e.value + blanks; e.dispatchEvent(new Event('input'));`, side, id);
+            await typeInto(s, 3, '1');
+            await pad('entry4');
             assert.equal(await s.run("return document.getElementById('entry4').value.length"), 2 * side + 1);
+            await pressCalculate(s);
+            assert.equal((await resultLines(s))[2], 'RISK');
+            await pad('entry1');
             await pressCalculate(s);
             assert.equal((await resultLines(s))[2], 'RISK');
             await s.run("const e = document.getElementById('entry4'); e.value += 'x'");
