@@ -6,9 +6,11 @@
 import {cpSync, readFileSync, writeFileSync} from 'node:fs';
 import path from 'node:path';
 
-// The page's scripts taken out.
+// The page's scripts taken out: its script elements, and the loader the
+// page carries as the text of a template.
 export function withoutScript(html) {
-    const floor = html.replace(/<script\b[^>]*>.*?<\/script>\n?/gs, '');
+    const floor = html.replace(/<script\b[^>]*>.*?<\/script>\n?/gs, '')
+        .replace(/<template id="loader">.*?<\/template>\n?/s, '');
     if (floor === html)
         throw new Error('the page has no script to take out');
     return floor;
