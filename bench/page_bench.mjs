@@ -35,6 +35,7 @@ async function timeOf(session, file, answered) {
         ready: await waitFor(() => session.run('return window.readyAt'), 'the module')};
 }
 
+const settle = () => new Promise(resolve => setTimeout(resolve, 100));
 const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const rows = [];
 for (const engine of engines) {
@@ -43,11 +44,22 @@ for (const engine of engines) {
         for (let k = 0; k < 3; ++k)  // warm the engine's own caches
             await timeOf(session, calculator, true), await timeOf(session, floor, false);
         const answers = [], readies = [], floors = [];
-        for (let k = 0; k < runs; ++k) {
+        // The two documents take turns at going first, and each is left
+        // to settle before the next opens: so neither is always opened in
+        // the other's busy moment just after its load.
+        const timeCalculator = async () => {
             const {answer, ready} = await timeOf(session, calculator, true);
             answers.push(answer);
             readies.push(ready);
+            await settle();
+        };
+        const timeFloor = async () => {
             floors.push(await timeOf(session, floor, false));
+            await settle();
+        };
+        for (let k = 0; k < runs; ++k) {
+            for (const time of k % 2 ? [timeFloor, timeCalculator] : [timeCalculator, timeFloor])
+                await time();
         }
         await openPage(session, page);
         const side = longFieldBlanks(engine);
