@@ -39,7 +39,7 @@ const settle = () => new Promise(resolve => setTimeout(resolve, 100));
 const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const rows = [];
 for (const engine of engines) {
-    const session = await launch(engine, {width: 1400, height: 700});
+    const session = await launch(engine, {width: 1400, height: 700, fineClock: true});
     try {
         for (let k = 0; k < 3; ++k)  // warm the engine's own caches
             await timeOf(session, calculator, true), await timeOf(session, floor, false);

@@ -83,6 +83,15 @@ async function waitFor(condition, what, timeoutMs = 15000) {
     }
 }
 
+// A dark Firefox; and for the benchmarks, its clock in full (by default
+// it gives whole milliseconds, coarser than the differences measured).
+function firefoxPrefs({dark, fineClock}) {
+    return {
+        ...dark ? {'layout.css.prefers-color-scheme.content-override': 0} : {},
+        ...fineClock ? {'privacy.reduceTimerPrecision': false} : {},
+    };
+}
+
 // One engine's browser with one page (tab) open.
 class PuppeteerSession {
     constructor(engine, browser, page, requests, profile) {
@@ -95,8 +104,7 @@ class PuppeteerSession {
             ? await puppeteer.launch({executablePath: '/usr/bin/chromium', headless: true, userDataDir: profile,
                 args: CHROMIUM_FLAGS})
             : await puppeteer.launch({browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true,
-                userDataDir: profile, extraPrefsFirefox: options.dark
-                    ? {'layout.css.prefers-color-scheme.content-override': 0} : {},
+                userDataDir: profile, extraPrefsFirefox: firefoxPrefs(options),
                 // A Firefox that crashes exits, rather than leaving its
                 // crash reporter's window waiting for an answer.
                 env: {...process.env, MOZ_CRASHREPORTER_DISABLE: '1'}});
