@@ -391,6 +391,19 @@ const CASES = [
     {
         name: 'the policy lets the page load nothing and run only its own scripts, style and module',
         async run(s) {
+            const listen = `window.violations = [];
+                document.addEventListener('securitypolicyviolation',
+                    e => window.violations.push(e.violatedDirective + ' ' + e.blockedURI));`;
+            if (s.engine !== 'webkit') {
+                await s.beforeEachLoad(listen);
+                await openPage(s, PAGE);
+            } else {
+                // WebKit: LIMITS.webkit.beforeLoad; listening from the load
+                // on, the layout and the answer show that style, script and
+                // module ran.
+                await openPage(s, PAGE);
+                await s.run(listen);
+            }
             const policy = await s.run(
                 "return document.querySelector('meta[http-equiv=Content-Security-Policy]').content");
             assert.match(policy, /^default-src 'none'; /);
@@ -400,18 +413,6 @@ const CASES = [
             // The page's script and its loader, which the script runs later.
             assert.match(policy, /script-src( 'sha256-[A-Za-z0-9+/]{43}='){2} 'wasm-unsafe-eval';/);
             assert.match(policy, /style-src 'sha256-[A-Za-z0-9+/]{43}='/);
-            if (s.engine !== 'webkit') {
-                await s.beforeEachLoad(`window.violations = [];
-                    document.addEventListener('securitypolicyviolation',
-                        e => window.violations.push(e.violatedDirective + ' ' + e.blockedURI));`);
-                await openPage(s, PAGE);
-            } else {
-                // WebKit: LIMITS.webkit.beforeLoad; listening from now, the
-                // layout and the answer show that style, script and module ran.
-                await s.run(`window.violations = [];
-                    document.addEventListener('securitypolicyviolation',
-                        e => window.violations.push(e.violatedDirective + ' ' + e.blockedURI));`);
-            }
             await typeInto(s, 3, '1');
             await pressCalculate(s);
             await typeInto(s, 2, 'x');
