@@ -117,9 +117,13 @@ for (const [form, config] of [['phone', undefined], ['desktop', desktopConfig]])
                 const ratio = site.audits[id].numericValue / floor.audits[id].numericValue;
                 console.log(`# ${form}: ${name} ${s(id)} s, floor ${f(id)} s: ${ratio.toFixed(2)}x`);
             }
-            console.log(`# ${form}: total blocking time ${site.audits['total-blocking-time'].numericValue.toFixed(0)} ms ` +
-                `(floor ${floor.audits['total-blocking-time'].numericValue.toFixed(0)} ms), ` +
-                `speed index ${s('speed-index')} s (floor ${f('speed-index')} s)`);
+            // The medians the score is computed from, not the median run's
+            // own figures (that run is chosen by its paints alone).
+            const [ms, mf] = [medianValues(site.runs), medianValues(floor.runs)];
+            console.log(`# ${form}: median total blocking time ${ms('total-blocking-time').toFixed(0)} ms ` +
+                `(floor ${mf('total-blocking-time').toFixed(0)} ms), ` +
+                `median speed index ${(ms('speed-index') / 1000).toFixed(2)} s ` +
+                `(floor ${(mf('speed-index') / 1000).toFixed(2)} s)`);
             for (const [id, why] of Object.entries(NOT_OURS))
                 console.log(`# ${form}: ${id} is left out of SEO (${site.audits[id].score === 1 ? 'passed' :
                     'not passed'}): ${why}`);
