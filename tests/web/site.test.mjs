@@ -106,7 +106,11 @@ for (const engine of engines) {
 
         test('the worker controls the page after a reload', async () => {
             await openPage(s, url);
-            await waitFor(() => s.run('return navigator.serviceWorker.ready.then(() => true)'), 'the worker');
+            // Reloaded only once the worker has finished activating: a load
+            // that starts while it activates may go past it in WebKit (the
+            // load after that is controlled).
+            await waitFor(() => s.run("return navigator.serviceWorker.ready.then(r => r.active.state === 'activated')"),
+                'the worker, activated');
             await s.reload();
             await waitFor(() => controlled(s), 'control by the worker');
             assert.equal(await s.run('return navigator.serviceWorker.controller.scriptURL'), url + 'sw.js');
