@@ -11,6 +11,7 @@
 #include "answer_index.h"
 #include "risk.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -31,15 +32,15 @@ constexpr std::size_t page_size = 65536;
 // Fresh pages at the end of the memory, which nothing else uses; a buffer
 // that outgrows its pages leaves them behind, so it at least doubles, and
 // the pages left behind never add up to more than the buffer itself.
-char* new_pages(std::size_t& capacity, std::size_t length)
+void grow(FieldBuffer& buffer, std::size_t length)
 {
-    const std::size_t wanted = length > 2 * capacity ? length : 2 * capacity;
+    const std::size_t wanted = std::max(length, 2 * buffer.capacity);
     const std::size_t pages = wanted / page_size + 1;
     const std::size_t first = __builtin_wasm_memory_grow(0, pages);
     if (first == static_cast<std::size_t>(-1))
         __builtin_trap();
-    capacity = pages * page_size;
-    return reinterpret_cast<char*>(first * page_size);
+    buffer.data = reinterpret_cast<char*>(first * page_size);
+    buffer.capacity = pages * page_size;
 }
 
 }  // namespace
@@ -53,7 +54,7 @@ extern "C" __attribute__((export_name("field_buffer"))) char* field_buffer(std::
         return nullptr;
     FieldBuffer& buffer = fields[field];
     if (buffer.data == nullptr || length > buffer.capacity)
-        buffer.data = new_pages(buffer.capacity, length);
+        grow(buffer, length);
     buffer.length = length;
     return buffer.data;
 }
