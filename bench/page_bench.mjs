@@ -51,15 +51,13 @@ for (const engine of engines) {
             const {answer, ready} = await timeOf(session, calculator, true);
             answers.push(answer);
             readies.push(ready);
-            await settle();
         };
-        const timeFloor = async () => {
-            floors.push(await timeOf(session, floor, false));
-            await settle();
-        };
+        const timeFloor = async () => floors.push(await timeOf(session, floor, false));
         for (let k = 0; k < runs; ++k) {
-            for (const time of k % 2 ? [timeFloor, timeCalculator] : [timeCalculator, timeFloor])
+            for (const time of k % 2 ? [timeFloor, timeCalculator] : [timeCalculator, timeFloor]) {
                 await time();
+                await settle();
+            }
         }
         await openPage(session, page);
         const side = longFieldBlanks(engine);
