@@ -2,8 +2,9 @@
 // script (the same texts, fields and style): a press made as soon as the
 // page is parsed, and the moment its answer shows (and the moment its
 // module is ready), against the moment the floor's load event ends.
-// Interleaved runs, medians. Also the file's size and one press with a
-// megabyte of blanks pasted around "1".
+// Interleaved runs, medians, and the median of each load's ratio to the
+// floor's next to it with a 95% interval. Also the file's size and one
+// press with a megabyte of blanks pasted around "1".
 // Usage: page_bench.mjs PAGE.html [RUNS] [ENGINE...]   (WebKit needs DISPLAY)
 import {mkdtempSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:fs';
 import os from 'node:os';
@@ -37,6 +38,19 @@ async function timeOf(session, file, answered) {
 
 const settle = () => new Promise(resolve => setTimeout(resolve, 100));
 const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+// A 95% interval for the median that assumes nothing of the values'
+// spread: the order statistics a sign test puts around it (for 25 values,
+// the 8th and the 18th). With fewer than six values, the extremes.
+function medianInterval(values) {
+    const sorted = [...values].sort((a, b) => a - b), n = sorted.length;
+    let k = 0, below = 0, term = 0.5 ** n;  // term: P(Binomial(n, 1/2) = k)
+    while (below + term <= 0.025) {
+        below += term;
+        term *= (n - k) / (k + 1);
+        ++k;
+    }
+    return k ? [sorted[k - 1], sorted[n - k]] : [sorted[0], sorted[n - 1]];
+}
 const rows = [];
 for (const engine of engines) {
     const session = await launch(engine, {width: 1400, height: 700, fineClock: true});
@@ -44,20 +58,18 @@ for (const engine of engines) {
         for (let k = 0; k < 3; ++k)  // warm the engine's own caches
             await timeOf(session, calculator, true), await timeOf(session, floor, false);
         const answers = [], readies = [], floors = [];
-        // The two documents take turns at going first, and each is left
-        // to settle before the next opens: so neither is always opened in
-        // the other's busy moment just after its load.
-        const timeCalculator = async () => {
+        // The two documents alternate, so each load follows one of the
+        // other (Firefox opens a document again straight after itself
+        // about 10 ms sooner), and each is left to settle before the next
+        // opens, so neither is opened in the other's busy moment just
+        // after its load.
+        for (let k = 0; k < runs; ++k) {
             const {answer, ready} = await timeOf(session, calculator, true);
             answers.push(answer);
             readies.push(ready);
-        };
-        const timeFloor = async () => floors.push(await timeOf(session, floor, false));
-        for (let k = 0; k < runs; ++k) {
-            for (const time of k % 2 ? [timeFloor, timeCalculator] : [timeCalculator, timeFloor]) {
-                await time();
-                await settle();
-            }
+            await settle();
+            floors.push(await timeOf(session, floor, false));
+            await settle();
         }
         await openPage(session, page);
         const side = longFieldBlanks(engine);
@@ -73,7 +85,11 @@ for (const engine of engines) {
             }
             if (document.getElementById('result_label').textContent !== 'RISK') throw new Error('no RISK');
             return times;`, side);
+        // Each load of the page beside the floor's load next to it, so
+        // that a slow spell of the machine weighs on both.
+        const paired = answers.map((answer, k) => answer / floors[k]);
         rows.push({engine, answer: median(answers), ready: median(readies), floor: median(floors),
+            paired: median(paired), pairedInterval: medianInterval(paired),
             press: median(presses), pressMax: Math.max(...presses), side});
     } finally {
         await session.close();
@@ -84,10 +100,12 @@ rmSync(folder, {recursive: true, force: true});
 const size = statSync(page).size;
 console.log(`cardio-risk-calc.html: ${size} bytes, ${(size / 1024).toFixed(1)} KiB (goal <= 100 KiB)`);
 console.log(`press at DOMContentLoaded to its answer, against the static floor's load event end; ${runs} runs, medians:`);
-console.log('engine     answer ms  floor ms  ratio  module ready ms  ratio  ' +
+console.log('engine     answer ms  floor ms  ratio  paired ratio (95%)  module ready ms  ratio  ' +
     'one press with blanks around "1" (median / max ms)');
 for (const r of rows)
     console.log(`${r.engine.padEnd(9)} ${r.answer.toFixed(1).padStart(9)} ${r.floor.toFixed(1).padStart(9)} ` +
-        `${(r.answer / r.floor).toFixed(2).padStart(6)} ${r.ready.toFixed(1).padStart(16)} ` +
+        `${(r.answer / r.floor).toFixed(2).padStart(6)} ` +
+        `${r.paired.toFixed(2).padStart(6)} (${r.pairedInterval.map(x => x.toFixed(2)).join('–')}) ` +
+        `${r.ready.toFixed(1).padStart(16)} ` +
         `${(r.ready / r.floor).toFixed(2).padStart(6)}  ${r.press.toFixed(1)} / ${r.pressMax.toFixed(1)} ` +
         `(${r.side} blanks each side)`);
