@@ -6,10 +6,11 @@
 // floor: the same page with its scripts removed, the same texts and
 // nothing to run. The site's first and largest contentful paint must stay
 // within 1.1 times the floor's. One run varies with what else the machine
-// is doing, so there are five, as Lighthouse advises: the figures are its
-// median run's, and the performance score is Lighthouse's own formula over
-// each metric's median (its median run is chosen by the paints alone, and
-// one run's total blocking time swings by 100 ms, the floor's too).
+// is doing, so there are five, as Lighthouse advises. The paints compared
+// and the performance score (Lighthouse's own formula) are taken from each
+// metric's median over the five, not from Lighthouse's median run: that
+// run is chosen by its first paint and time to interactive alone, and one
+// run's total blocking time swings by 100 ms, the floor's too.
 // Usage: node lighthouse.test.mjs SITE_DIR
 import assert from 'node:assert/strict';
 import {mkdtempSync, rmSync} from 'node:fs';
@@ -32,6 +33,8 @@ const SUB_PATH = '/clinic/tools/cardio-risk-calc/';
 const CATEGORIES = ['performance', 'accessibility', 'best-practices', 'seo'];
 const NOT_OURS = {'robots-txt': 'a robots.txt belongs at the server\'s root, not in a hosted folder'};
 const PAINT_RATIO = 1.1;
+const PAINTS = [['first-contentful-paint', 'first contentful paint'],
+    ['largest-contentful-paint', 'largest contentful paint']];
 const RUNS = 5;
 
 // The site and its floor in turns, so that the machine's own ups and downs
@@ -73,7 +76,6 @@ const ownValues = lhr => id => lhr.audits[id].numericValue;
 const medianValues = runs => id => median(runs.map(lhr => lhr.audits[id].numericValue));
 
 const score = category => Math.round(category.score * 100);
-const seconds = lhr => id => (lhr.audits[id].numericValue / 1000).toFixed(2);
 
 // SEO's audits but the one that is not ours, each passed or not applicable.
 function failedSeoAudits(lhr) {
@@ -105,21 +107,21 @@ for (const [form, config] of [['phone', undefined], ['desktop', desktopConfig]])
         let site, floor;
         before(async () => {
             [site, floor] = await auditInTurns([siteServer, floorServer], chrome.port, config);
-            const [s, f] = [seconds(site), seconds(floor)];
             site.scores = Object.fromEntries(CATEGORIES.map(c => [c, score(site.categories[c])]));
             site.scores.performance = Math.round(performanceScore(site, medianValues(site.runs)) * 100);
             console.log(`# ${form}: ${CATEGORIES.map(c => `${c} ${site.scores[c]}`).join(', ')}`);
             console.log(`# ${form}: performance of each run ${site.runs.map(r => score(r.categories.performance)).join(', ')}` +
                 `; total blocking time of each run ${site.runs.map(r => ownValues(r)('total-blocking-time').toFixed(0)).join(', ')} ms` +
                 ` (floor ${floor.runs.map(r => ownValues(r)('total-blocking-time').toFixed(0)).join(', ')} ms)`);
-            for (const [id, name] of [['first-contentful-paint', 'first contentful paint'],
-                ['largest-contentful-paint', 'largest contentful paint']]) {
-                const ratio = site.audits[id].numericValue / floor.audits[id].numericValue;
-                console.log(`# ${form}: ${name} ${s(id)} s, floor ${f(id)} s: ${ratio.toFixed(2)}x`);
-            }
             // The medians the score is computed from, not the median run's
-            // own figures (that run is chosen by its paints alone).
+            // own figures (that run is chosen by its first paint and its
+            // time to interactive, so its largest paint can be an outlier).
             const [ms, mf] = [medianValues(site.runs), medianValues(floor.runs)];
+            const eachRun = (lhr, id) => lhr.runs.map(run => (ownValues(run)(id) / 1000).toFixed(2)).join(', ');
+            for (const [id, name] of PAINTS) {
+                console.log(`# ${form}: ${name} ${(ms(id) / 1000).toFixed(2)} s, floor ${(mf(id) / 1000).toFixed(2)} s: ` +
+                    `${(ms(id) / mf(id)).toFixed(2)}x (each run ${eachRun(site, id)} s; floor ${eachRun(floor, id)} s)`);
+            }
             console.log(`# ${form}: median total blocking time ${ms('total-blocking-time').toFixed(0)} ms ` +
                 `(floor ${mf('total-blocking-time').toFixed(0)} ms), ` +
                 `median speed index ${(ms('speed-index') / 1000).toFixed(2)} s ` +
@@ -145,8 +147,8 @@ for (const [form, config] of [['phone', undefined], ['desktop', desktopConfig]])
         });
 
         test(`first and largest contentful paint within ${PAINT_RATIO} times the floor's`, () => {
-            for (const id of ['first-contentful-paint', 'largest-contentful-paint']) {
-                const ratio = site.audits[id].numericValue / floor.audits[id].numericValue;
+            for (const [id] of PAINTS) {
+                const ratio = medianValues(site.runs)(id) / medianValues(floor.runs)(id);
                 assert.ok(ratio <= PAINT_RATIO, `${id}: ${ratio.toFixed(2)} times the floor's`);
             }
         });
