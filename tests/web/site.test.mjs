@@ -37,6 +37,14 @@ async function calculateRisk(s) {
 }
 
 const controlled = s => s.run('return navigator.serviceWorker.controller !== null');
+// What the page knows of its workers, for a failure's message: WebKit in the
+// Debian 13 root has now and then left a reloaded page uncontrolled, and
+// the worker with it, and that has not been seen outside a full test run.
+const workerState = s => s.run(`return navigator.serviceWorker.getRegistrations().then(registrations =>
+    JSON.stringify({page: location.href, readyState: document.readyState,
+        navigation: performance.getEntriesByType('navigation')[0]?.type,
+        workers: registrations.map(r => ({scope: r.scope, active: r.active?.state,
+            waiting: r.waiting?.state, installing: r.installing?.state}))}))`).catch(error => `unknown (${error.message})`);
 
 for (const engine of engines) {
     describe(engine, () => {
@@ -112,7 +120,9 @@ for (const engine of engines) {
             await waitFor(() => s.run("return navigator.serviceWorker.ready.then(r => r.active.state === 'activated')"),
                 'the worker, activated');
             await s.reload();
-            await waitFor(() => controlled(s), 'control by the worker');
+            await waitFor(() => controlled(s), 'control by the worker').catch(async error => {
+                throw new Error(`${error.message}; the page's workers: ${await workerState(s)}`);
+            });
             assert.equal(await s.run('return navigator.serviceWorker.controller.scriptURL'), url + 'sw.js');
         });
 
