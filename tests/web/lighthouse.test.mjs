@@ -118,9 +118,10 @@ for (const [form, config] of [['phone', undefined], ['desktop', desktopConfig]])
             // time to interactive, so its largest paint can be an outlier).
             const [ms, mf] = [medianValues(site.runs), medianValues(floor.runs)];
             const eachRun = (lhr, id) => lhr.runs.map(run => (ownValues(run)(id) / 1000).toFixed(2)).join(', ');
+            site.paintRatios = Object.fromEntries(PAINTS.map(([id]) => [id, ms(id) / mf(id)]));
             for (const [id, name] of PAINTS) {
                 console.log(`# ${form}: ${name} ${(ms(id) / 1000).toFixed(2)} s, floor ${(mf(id) / 1000).toFixed(2)} s: ` +
-                    `${(ms(id) / mf(id)).toFixed(2)}x (each run ${eachRun(site, id)} s; floor ${eachRun(floor, id)} s)`);
+                    `${site.paintRatios[id].toFixed(2)}x (each run ${eachRun(site, id)} s; floor ${eachRun(floor, id)} s)`);
             }
             console.log(`# ${form}: median total blocking time ${ms('total-blocking-time').toFixed(0)} ms ` +
                 `(floor ${mf('total-blocking-time').toFixed(0)} ms), ` +
@@ -147,10 +148,8 @@ for (const [form, config] of [['phone', undefined], ['desktop', desktopConfig]])
         });
 
         test(`first and largest contentful paint within ${PAINT_RATIO} times the floor's`, () => {
-            for (const [id] of PAINTS) {
-                const ratio = medianValues(site.runs)(id) / medianValues(floor.runs)(id);
+            for (const [id, ratio] of Object.entries(site.paintRatios))
                 assert.ok(ratio <= PAINT_RATIO, `${id}: ${ratio.toFixed(2)} times the floor's`);
-            }
         });
     });
 }
