@@ -4,8 +4,10 @@
 // slower), served from a sub-path of 127.0.0.1. A press is made as soon as
 // the page is parsed; the figures are when the texts are first painted,
 // when that press is answered and when the module is ready, beside the
-// first paint of the same page without its script. Each visit in a fresh
-// profile. Medians.
+// first paint of the same page without its script, and how long the
+// page's thread is blocked after that first paint (as Lighthouse counts
+// it: the time over 50 ms of each long task, until a second after the
+// module is ready). Each visit in a fresh profile. Medians.
 // Usage: site_bench.mjs SITE_DIR [RUNS]
 import {mkdtempSync, rmSync} from 'node:fs';
 import os from 'node:os';
@@ -23,6 +25,19 @@ const FIRST_PAINT = `new Promise(resolve => new PerformanceObserver(list => {
     const paint = list.getEntries().find(e => e.name === 'first-contentful-paint');
     if (paint) resolve(paint.startTime);
 }).observe({type: 'paint', buffered: true}))`;
+
+// Long tasks as they come, from before the page's own script runs.
+const LONG_TASKS = `window.longTasks = [];
+new PerformanceObserver(list => window.longTasks.push(...list.getEntries().map(e => [e.startTime, e.duration])))
+    .observe({type: 'longtask'});`;
+const settle = ms => new Promise(resolve => setTimeout(resolve, ms));
+
+// Blocking time after the first paint, and the longest task then.
+async function blockingAfter(page, paint) {
+    const tasks = (await page.evaluate('window.longTasks')).filter(([start, length]) => start + length > paint);
+    return {blocking: tasks.reduce((sum, [, length]) => sum + length - 50, 0),
+        longest: Math.max(0, ...tasks.map(([, length]) => length))};
+}
 
 const folder = mkdtempSync(path.join(os.tmpdir(), 'cardio-risk-calc-site-bench-'));
 writeFloorSite(site, path.join(folder, 'floor'));
@@ -45,15 +60,19 @@ async function visit(which) {
             downloadThroughput: 1474.56 * 1024 / 8, uploadThroughput: 675 * 1024 / 8});
         await cdp.send('Emulation.setCPUThrottlingRate', {rate: 4});
         await page.setViewport({width: 412, height: 823, deviceScaleFactor: 1.75, isMobile: true, hasTouch: true});
+        await page.evaluateOnNewDocument(LONG_TASKS);
         if (which === 'site')
             await page.evaluateOnNewDocument(ANSWER_PROBE);
         await page.goto(urls[which], {waitUntil: 'load'});
         const paint = await page.evaluate(FIRST_PAINT);
-        if (which !== 'site')
-            return {paint};
+        if (which !== 'site') {
+            await settle(1000);
+            return {paint, ...await blockingAfter(page, paint)};
+        }
         const [answer, ready] = await Promise.all(['window.answeredAt', 'window.readyAt'].map(
             probe => page.waitForFunction(probe, {timeout: 60000}).then(h => h.jsonValue())));
-        return {paint, answer, ready};
+        await settle(1000);
+        return {paint, answer, ready, ...await blockingAfter(page, paint)};
     } finally {
         await context.close();
     }
@@ -79,3 +98,6 @@ console.log(`${runs} visits each, medians (Chromium, slow 4G, processor 4x slowe
 console.log(`first contentful paint: site ${ms(sitePaint)}, floor ${ms(floorPaint)}: ${(sitePaint / floorPaint).toFixed(2)}x`);
 console.log(`answer to a press made at DOMContentLoaded: ${ms(answer)} (${ms(answer - sitePaint)} after the first paint)`);
 console.log(`module ready: ${ms(ready)} (${ms(ready - sitePaint)} after the first paint)`);
+const blocking = which => `${ms(median(seen[which].map(v => v.blocking)))} ` +
+    `(longest task ${ms(median(seen[which].map(v => v.longest)))})`;
+console.log(`blocking time after the first paint: site ${blocking('site')}, floor ${blocking('floor')}`);

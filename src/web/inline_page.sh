@@ -72,7 +72,7 @@ else
     cat > "$work/head.html" <<'LINKS'
 <meta name="theme-color" content="#efefef">
 <link rel="manifest" href="manifest.webmanifest">
-<link rel="icon" type="image/svg+xml" href="icon.svg">
+<link rel="icon" type="image/png" sizes="32x32" href="icon-32.png">
 <link rel="apple-touch-icon" href="icon-192.png">
 LINKS
     printf '<footer><a href="licences.txt">Licences</a></footer>\n' > "$work/footer.html"

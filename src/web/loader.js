@@ -117,9 +117,9 @@
         ready(instance.exports);
     }
 
-    // The worker is registered in a turn of its own: registering costs the
-    // page's thread about as much as starting the fetch, and done together
-    // they held it for one long stretch.
-    start();
+    // Each step in a turn of its own, so that none holds the page's thread
+    // for long: reading this script, starting the module's fetch (a page's
+    // first fetch costs Chromium 3 to 15 ms) and registering the worker.
+    setTimeout(start);
     setTimeout(registerWorker);
 })();
