@@ -6,11 +6,13 @@
 // floor: the same page with its scripts removed, the same texts and
 // nothing to run. The site's first and largest contentful paint must stay
 // within 1.1 times the floor's. One run varies with what else the machine
-// is doing, so there are five, as Lighthouse advises. The paints compared
+// is doing, so there are five on the desktop, as Lighthouse advises, and
+// nine on the phone: there one run's total blocking time swings between 0
+// and 150 ms, the floor's too, and a median of five went past the 91 ms
+// that still scores 100 about one time in ten. The paints compared
 // and the performance score (Lighthouse's own formula) are taken from each
-// metric's median over the five, not from Lighthouse's median run: that
-// run is chosen by its first paint and time to interactive alone, and one
-// run's total blocking time swings by 100 ms, the floor's too.
+// metric's median over the runs, not from Lighthouse's median run: that
+// run is chosen by its first paint and time to interactive alone.
 // Usage: node lighthouse.test.mjs SITE_DIR
 import assert from 'node:assert/strict';
 import {mkdtempSync, rmSync} from 'node:fs';
@@ -35,17 +37,16 @@ const NOT_OURS = {'robots-txt': 'a robots.txt belongs at the server\'s root, not
 const PAINT_RATIO = 1.1;
 const PAINTS = [['first-contentful-paint', 'first contentful paint'],
     ['largest-contentful-paint', 'largest contentful paint']];
-const RUNS = 5;
 
 // The site and its floor in turns, so that the machine's own ups and downs
 // fall on both alike.
-async function auditInTurns(servers, port, config) {
+async function auditInTurns(servers, port, config, runCount) {
     const urls = [];
     const runs = servers.map(() => []);
     try {
         for (const server of servers)
             urls.push(await server.start());
-        for (let run = 0; run < RUNS; ++run) {
+        for (let run = 0; run < runCount; ++run) {
             for (const [k, url] of urls.entries()) {
                 const flags = {port, output: 'json', logLevel: 'error', onlyCategories: CATEGORIES};
                 const {lhr} = await lighthouse(url, flags, config);
@@ -102,11 +103,11 @@ after(async () => {
     rmSync(floorFolder, {recursive: true, force: true});
 });
 
-for (const [form, config] of [['phone', undefined], ['desktop', desktopConfig]]) {
+for (const [form, config, runCount] of [['phone', undefined, 9], ['desktop', desktopConfig, 5]]) {
     describe(form, () => {
         let site, floor;
         before(async () => {
-            [site, floor] = await auditInTurns([siteServer, floorServer], chrome.port, config);
+            [site, floor] = await auditInTurns([siteServer, floorServer], chrome.port, config, runCount);
             site.scores = Object.fromEntries(CATEGORIES.map(c => [c, score(site.categories[c])]));
             site.scores.performance = Math.round(performanceScore(site, medianValues(site.runs)) * 100);
             console.log(`# ${form}: ${CATEGORIES.map(c => `${c} ${site.scores[c]}`).join(', ')}`);
