@@ -5,9 +5,9 @@
 // the page is parsed; the figures are when the texts are first painted,
 // when that press is answered and when the module is ready, beside the
 // first paint of the same page without its script, and how long the
-// page's thread is blocked after that first paint (as Lighthouse counts
-// it: the time over 50 ms of each long task, until a second after the
-// module is ready). Each visit in a fresh profile. Medians.
+// page's thread is blocked after that first paint (the time over 50 ms of
+// each long task that ends after it, until a second after the module is
+// ready). Each visit in a fresh profile. Medians.
 // Usage: site_bench.mjs SITE_DIR [RUNS]
 import {mkdtempSync, rmSync} from 'node:fs';
 import os from 'node:os';
@@ -65,11 +65,7 @@ async function visit(which) {
             await page.evaluateOnNewDocument(ANSWER_PROBE);
         await page.goto(urls[which], {waitUntil: 'load'});
         const paint = await page.evaluate(FIRST_PAINT);
-        if (which !== 'site') {
-            await settle(1000);
-            return {paint, ...await blockingAfter(page, paint)};
-        }
-        const [answer, ready] = await Promise.all(['window.answeredAt', 'window.readyAt'].map(
+        const [answer, ready] = which !== 'site' ? [] : await Promise.all(['window.answeredAt', 'window.readyAt'].map(
             probe => page.waitForFunction(probe, {timeout: 60000}).then(h => h.jsonValue())));
         await settle(1000);
         return {paint, answer, ready, ...await blockingAfter(page, paint)};
