@@ -2,16 +2,19 @@
 // script (the same texts, fields and style): a press made as soon as the
 // page is parsed, and the moment its answer shows (and the moment its
 // module is ready), against the moment the floor's load event ends.
-// Interleaved runs, medians, and the median of each load's ratio to the
-// floor's next to it with a 95% interval. Also the file's size and one
-// press with a megabyte of blanks pasted around "1".
+// Beside it the least answering page (the floor with a few lines that
+// answer from the page's table), which tells the page's own weight from
+// what any answering script costs. Interleaved runs, medians, and the
+// median of each load's ratio to the floor's next to it with a 95%
+// interval. Also the file's size and one press with a megabyte of blanks
+// pasted around "1".
 // Usage: page_bench.mjs PAGE.html [RUNS] [ENGINE...]   (WebKit needs DISPLAY)
 import {mkdtempSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
 import {ENGINES, launch, longFieldBlanks, openPage, waitFor} from '../tests/web/engines.mjs';
-import {ANSWER_PROBE, withoutScript} from '../tests/web/floor.mjs';
+import {ANSWER_PROBE, withLeastScript, withoutScript} from '../tests/web/floor.mjs';
 
 const page = path.resolve(process.argv[2]);
 const runs = Number(process.argv[3] || 25);
@@ -22,19 +25,26 @@ const engines = process.argv.length > 4 ? process.argv.slice(4) : ENGINES;
 const PROBE = `<script>\n${ANSWER_PROBE}\n</script>`;
 const html = readFileSync(page, 'utf8').replace(/<meta http-equiv="Content-Security-Policy"[^>]*>\n/, '');
 const folder = mkdtempSync(path.join(os.tmpdir(), 'cardio-risk-calc-bench-'));
-const calculator = path.join(folder, 'calculator.html'), floor = path.join(folder, 'floor.html');
-writeFileSync(calculator, html.replace('<head>', '<head>\n' + PROBE));
-writeFileSync(floor, withoutScript(html).replace('<head>', '<head>\n' + PROBE));
+const documents = {calculator: html, floor: withoutScript(html), least: withLeastScript(html)};
+const files = {};
+for (const [name, text] of Object.entries(documents)) {
+    files[name] = path.join(folder, name + '.html');
+    writeFileSync(files[name], text.replace('<head>', '<head>\n' + PROBE));
+}
 
 const loadEnd = "const n = performance.getEntriesByType('navigation')[0]; return n && n.loadEventEnd";
-async function timeOf(session, file, answered) {
+// Opens a document and waits for its load to end, then for each of the
+// probe's marks named (answeredAt, readyAt).
+async function timesOf(session, file, marks = []) {
     await session.open(file);
-    const load = await waitFor(() => session.run(loadEnd), 'the load event');
-    if (!answered)
-        return load;
-    return {answer: await waitFor(() => session.run('return window.answeredAt'), 'the answer'),
-        ready: await waitFor(() => session.run('return window.readyAt'), 'the module')};
+    const times = {load: await waitFor(() => session.run(loadEnd), 'the load event')};
+    for (const mark of marks)
+        times[mark] = await waitFor(() => session.run(`return window.${mark}`), mark);
+    return times;
 }
+const timesOfCalculator = session => timesOf(session, files.calculator, ['answeredAt', 'readyAt']);
+const timesOfFloor = session => timesOf(session, files.floor);
+const timesOfLeast = session => timesOf(session, files.least, ['answeredAt']);
 
 const settle = () => new Promise(resolve => setTimeout(resolve, 100));
 const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -56,19 +66,21 @@ for (const engine of engines) {
     const session = await launch(engine, {width: 1400, height: 700, fineClock: true});
     try {
         for (let k = 0; k < 3; ++k)  // warm the engine's own caches
-            await timeOf(session, calculator, true), await timeOf(session, floor, false);
-        const answers = [], readies = [], floors = [];
-        // The two documents alternate, so each load follows one of the
-        // other (Firefox opens a document again straight after itself
-        // about 10 ms sooner), and each is left to settle before the next
-        // opens, so neither is opened in the other's busy moment just
+            await timesOfCalculator(session), await timesOfFloor(session), await timesOfLeast(session);
+        const answers = [], readies = [], floors = [], leasts = [];
+        // The documents take turns in one order, so each load follows
+        // another document (Firefox opens a document again straight after
+        // itself about 10 ms sooner), and each is left to settle before
+        // the next opens, so none is opened in another's busy moment just
         // after its load.
         for (let k = 0; k < runs; ++k) {
-            const {answer, ready} = await timeOf(session, calculator, true);
-            answers.push(answer);
-            readies.push(ready);
+            const {answeredAt, readyAt} = await timesOfCalculator(session);
+            answers.push(answeredAt);
+            readies.push(readyAt);
             await settle();
-            floors.push(await timeOf(session, floor, false));
+            floors.push((await timesOfFloor(session)).load);
+            await settle();
+            leasts.push((await timesOfLeast(session)).answeredAt);
             await settle();
         }
         await openPage(session, page);
@@ -88,8 +100,10 @@ for (const engine of engines) {
         // Each load of the page beside the floor's load next to it, so
         // that a slow spell of the machine weighs on both.
         const paired = answers.map((answer, k) => answer / floors[k]);
+        const leastPaired = leasts.map((answer, k) => answer / floors[k]);
         rows.push({engine, answer: median(answers), ready: median(readies), floor: median(floors),
             paired: median(paired), pairedInterval: medianInterval(paired),
+            least: median(leasts), leastPaired: median(leastPaired), leastInterval: medianInterval(leastPaired),
             press: median(presses), pressMax: Math.max(...presses), side});
     } finally {
         await session.close();
@@ -109,3 +123,9 @@ for (const r of rows)
         `${r.ready.toFixed(1).padStart(16)} ` +
         `${(r.ready / r.floor).toFixed(2).padStart(6)}  ${r.press.toFixed(1)} / ${r.pressMax.toFixed(1)} ` +
         `(${r.side} blanks each side)`);
+console.log('the least answering page (the floor with a few lines that answer from the same table), ' +
+    'against the same loads of the floor:');
+console.log('engine     answer ms  ratio  paired ratio (95%)');
+for (const r of rows)
+    console.log(`${r.engine.padEnd(9)} ${r.least.toFixed(1).padStart(9)} ${(r.least / r.floor).toFixed(2).padStart(6)} ` +
+        `${r.leastPaired.toFixed(2).padStart(6)} (${r.leastInterval.map(x => x.toFixed(2)).join('–')})`);
