@@ -42,9 +42,13 @@ async function timesOf(session, file, marks = []) {
         times[mark] = await waitFor(() => session.run(`return window.${mark}`), mark);
     return times;
 }
-const timesOfCalculator = session => timesOf(session, files.calculator, ['answeredAt', 'readyAt']);
-const timesOfFloor = session => timesOf(session, files.floor);
-const timesOfLeast = session => timesOf(session, files.least, ['answeredAt']);
+// All six orders of the three documents (the page, the floor, the least
+// answering page), so arranged that no round opens with the document the
+// one before closed with: each load follows another document (Firefox
+// opens a document again straight after itself about 10 ms sooner), and
+// over six rounds each document follows each other one three times and
+// stands first, second and third twice each.
+const ORDERS = ['pfl', 'flp', 'lpf', 'plf', 'lfp', 'fpl'];
 
 const settle = () => new Promise(resolve => setTimeout(resolve, 100));
 const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -65,24 +69,29 @@ const rows = [];
 for (const engine of engines) {
     const session = await launch(engine, {width: 1400, height: 700, fineClock: true});
     try {
-        for (let k = 0; k < 3; ++k)  // warm the engine's own caches
-            await timesOfCalculator(session), await timesOfFloor(session), await timesOfLeast(session);
         const answers = [], readies = [], floors = [], leasts = [];
-        // The documents take turns in one order, so each load follows
-        // another document (Firefox opens a document again straight after
-        // itself about 10 ms sooner), and each is left to settle before
-        // the next opens, so none is opened in another's busy moment just
-        // after its load.
-        for (let k = 0; k < runs; ++k) {
-            const {answeredAt, readyAt} = await timesOfCalculator(session);
-            answers.push(answeredAt);
-            readies.push(readyAt);
-            await settle();
-            floors.push((await timesOfFloor(session)).load);
-            await settle();
-            leasts.push((await timesOfLeast(session)).answeredAt);
-            await settle();
-        }
+        const load = {
+            p: async () => {
+                const {answeredAt, readyAt} = await timesOf(session, files.calculator, ['answeredAt', 'readyAt']);
+                answers.push(answeredAt);
+                readies.push(readyAt);
+            },
+            f: async () => floors.push((await timesOf(session, files.floor)).load),
+            l: async () => leasts.push((await timesOf(session, files.least, ['answeredAt'])).answeredAt),
+        };
+        // Each load is left to settle before the next opens, so none is
+        // opened in another's busy moment just after its load.
+        const round = async order => {
+            for (const name of order) {
+                await load[name]();
+                await settle();
+            }
+        };
+        for (let k = 0; k < 3; ++k)  // warm the engine's own caches
+            await round(ORDERS[k]);
+        answers.length = readies.length = floors.length = leasts.length = 0;
+        for (let k = 0; k < runs; ++k)
+            await round(ORDERS[k % ORDERS.length]);
         await openPage(session, page);
         const side = longFieldBlanks(engine);
         const presses = await session.run(`
