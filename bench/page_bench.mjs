@@ -65,33 +65,38 @@ function medianInterval(values) {
     }
     return k ? [sorted[k - 1], sorted[n - k]] : [sorted[0], sorted[n - 1]];
 }
+// Each answer beside the floor's load of the same round, so that a slow
+// spell of the machine weighs on both: the median ratio and its interval.
+function pairedRatio(answers, floors) {
+    const ratios = answers.map((answer, k) => answer / floors[k]);
+    return {median: median(ratios), interval: medianInterval(ratios)};
+}
+const pairedText = ({median, interval}) =>
+    `${median.toFixed(2).padStart(6)} (${interval.map(x => x.toFixed(2)).join('–')})`;
+
 const rows = [];
 for (const engine of engines) {
     const session = await launch(engine, {width: 1400, height: 700, fineClock: true});
     try {
-        const answers = [], readies = [], floors = [], leasts = [];
-        const load = {
-            p: async () => {
-                const {answeredAt, readyAt} = await timesOf(session, files.calculator, ['answeredAt', 'readyAt']);
-                answers.push(answeredAt);
-                readies.push(readyAt);
-            },
-            f: async () => floors.push((await timesOf(session, files.floor)).load),
-            l: async () => leasts.push((await timesOf(session, files.least, ['answeredAt'])).answeredAt),
-        };
+        const marks = {p: [files.calculator, ['answeredAt', 'readyAt']], f: [files.floor, []],
+            l: [files.least, ['answeredAt']]};
+        const seen = {p: [], f: [], l: []};
         // Each load is left to settle before the next opens, so none is
         // opened in another's busy moment just after its load.
-        const round = async order => {
+        const round = async (order, kept) => {
             for (const name of order) {
-                await load[name]();
+                const times = await timesOf(session, ...marks[name]);
+                if (kept)
+                    seen[name].push(times);
                 await settle();
             }
         };
         for (let k = 0; k < 3; ++k)  // warm the engine's own caches
-            await round(ORDERS[k]);
-        answers.length = readies.length = floors.length = leasts.length = 0;
+            await round(ORDERS[k], false);
         for (let k = 0; k < runs; ++k)
-            await round(ORDERS[k % ORDERS.length]);
+            await round(ORDERS[k % ORDERS.length], true);
+        const answers = seen.p.map(t => t.answeredAt), readies = seen.p.map(t => t.readyAt);
+        const floors = seen.f.map(t => t.load), leasts = seen.l.map(t => t.answeredAt);
         await openPage(session, page);
         const side = longFieldBlanks(engine);
         const presses = await session.run(`
@@ -106,13 +111,8 @@ for (const engine of engines) {
             }
             if (document.getElementById('result_label').textContent !== 'RISK') throw new Error('no RISK');
             return times;`, side);
-        // Each load of the page beside the floor's load next to it, so
-        // that a slow spell of the machine weighs on both.
-        const paired = answers.map((answer, k) => answer / floors[k]);
-        const leastPaired = leasts.map((answer, k) => answer / floors[k]);
         rows.push({engine, answer: median(answers), ready: median(readies), floor: median(floors),
-            paired: median(paired), pairedInterval: medianInterval(paired),
-            least: median(leasts), leastPaired: median(leastPaired), leastInterval: medianInterval(leastPaired),
+            paired: pairedRatio(answers, floors), least: median(leasts), leastPaired: pairedRatio(leasts, floors),
             press: median(presses), pressMax: Math.max(...presses), side});
     } finally {
         await session.close();
@@ -128,7 +128,7 @@ console.log('engine     answer ms  floor ms  ratio  paired ratio (95%)  module r
 for (const r of rows)
     console.log(`${r.engine.padEnd(9)} ${r.answer.toFixed(1).padStart(9)} ${r.floor.toFixed(1).padStart(9)} ` +
         `${(r.answer / r.floor).toFixed(2).padStart(6)} ` +
-        `${r.paired.toFixed(2).padStart(6)} (${r.pairedInterval.map(x => x.toFixed(2)).join('–')}) ` +
+        `${pairedText(r.paired)} ` +
         `${r.ready.toFixed(1).padStart(16)} ` +
         `${(r.ready / r.floor).toFixed(2).padStart(6)}  ${r.press.toFixed(1)} / ${r.pressMax.toFixed(1)} ` +
         `(${r.side} blanks each side)`);
@@ -137,4 +137,4 @@ console.log('the least answering page (the floor with a few lines that answer fr
 console.log('engine     answer ms  ratio  paired ratio (95%)');
 for (const r of rows)
     console.log(`${r.engine.padEnd(9)} ${r.least.toFixed(1).padStart(9)} ${(r.least / r.floor).toFixed(2).padStart(6)} ` +
-        `${r.leastPaired.toFixed(2).padStart(6)} (${r.leastInterval.map(x => x.toFixed(2)).join('–')})`);
+        pairedText(r.leastPaired));
