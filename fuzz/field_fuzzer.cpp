@@ -1,8 +1,11 @@
-// Checks properties of the field reader and evaluate_fields on every input:
-// the input is split at 0xFF bytes (never part of UTF-8) into four fields.
+// Checks the field reader and evaluate_fields on every input: the input is
+// split at 0xFF bytes (never part of UTF-8) into four fields, each read as
+// a plain reading of the rules reads it, and with the properties that
+// reading cannot check (views, exact-size copies, the bytes after a view).
 #include "field_reader.h"
 #include "four_fields.h"
 #include "number_writer.h"
+#include "plain_field_reader.h"
 #include "risk.h"
 
 #include <algorithm>
@@ -63,6 +66,7 @@ void require(bool property, const char* what)
 void check_field(std::string_view text, std::size_t seed)
 {
     const auto value = risk::parse_field_integer(text);
+    require(value == plain::read_field(text), "the reader reads as the rules do");
     require(value == risk::parse_field_integer(text), "reading is repeatable");
 
     // Only the view's own bytes are read: a copy of exactly its size (where

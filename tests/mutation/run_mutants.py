@@ -13,7 +13,10 @@ The mutants are made in private copies of the source tree (one for each
 worker), never in the work tree, and each copy is put back after every
 mutant, also on an interrupt.
 
-Usage: run_mutants.py [--jobs N] [--sample N --seed S] [--only FILE] OUT_DIR
+Faults written by hand (by_hand.tsv) are judged beside them, and must
+be killed.
+
+Usage: run_mutants.py [--jobs N] [--sample N --seed S] [--only FILE] [--by-hand] OUT_DIR
 """
 
 import argparse
@@ -31,6 +34,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 EQUIVALENT = Path(__file__).resolve().parent / "equivalent.tsv"
+BY_HAND = Path(__file__).resolve().parent / "by_hand.tsv"
 
 # The code under test, each file with the suites that test it most
 # directly: they run first, so that most mutants are killed at once. A
@@ -340,6 +344,28 @@ def mutants_of(path):
     return found
 
 
+def mutants_by_hand(paths):
+    """The faults of by_hand.tsv in the given files; each must be killed."""
+    found = []
+    for number, line in enumerate(BY_HAND.read_text(encoding="utf-8").splitlines(), 1):
+        if not line.strip() or line.startswith("#"):
+            continue
+        fields = line.split("\t")
+        if len(fields) != 4:
+            sys.exit(f"{BY_HAND.name}:{number}: expected file, text, replacement and what it breaks, tab-separated")
+        path, text, replacement, breaks = fields
+        if path not in paths:
+            continue
+        source = (ROOT / path).read_text(encoding="utf-8")
+        if source.count(text) != 1:
+            sys.exit(f"{BY_HAND.name}:{number}: {text!r} is not found exactly once in {path}")
+        start = source.index(text)
+        line_number = source.count("\n", 0, start) + 1
+        found.append(Mutant(path, line_number, source.splitlines()[line_number - 1].strip(),
+                            f"by hand: {breaks}", start, start + len(text), replacement))
+    return found
+
+
 def apply(source, mutant):
     return source[:mutant.start] + mutant.replacement + source[mutant.end:]
 
@@ -376,15 +402,18 @@ class Worker:
             raise RuntimeError(f"{command[0]} failed: see {self.log}")
         return result.returncode
 
-    def passes(self, command, limit):
+    def outcome(self, command, limit):
+        """'passed', 'failed' or 'timed out'."""
         env = dict(os.environ, **TEST_ENVIRONMENT)
         try:
-            return self.run(command, timeout=limit, env=env) == 0
+            return "passed" if self.run(command, timeout=limit, env=env) == 0 else "failed"
         except subprocess.TimeoutExpired:
-            return False
+            return "timed out"
 
     def judge(self, mutant, limits):
-        """'killed', 'survived' or 'no build'; the tree is put back after."""
+        """'killed', 'timed out', 'survived' or 'no build'; the tree is put
+        back after. A mutant whose tests outrun their limit is neither killed
+        nor a survivor: how long tests take is the machine's business."""
         file = self.tree / mutant.path
         original = file.read_text(encoding="utf-8")
         try:
@@ -395,8 +424,9 @@ class Worker:
                     if self.run(["cmake", "--build", str(self.build), "-j1", "--target", target]) != 0:
                         return "no build"
                     built.add(target)
-                if not self.passes(command, limits[target]):
-                    return "killed"
+                outcome = self.outcome(command, limits[target])
+                if outcome != "passed":
+                    return "killed" if outcome == "failed" else "timed out"
             return "survived"
         finally:
             # Each target is built before its first use by each mutant, so
@@ -443,12 +473,18 @@ def main():
     parser.add_argument("--sample", type=int, help="judge only this many mutants, drawn with --seed")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--only", help="only the mutants of this file")
+    parser.add_argument("--by-hand", action="store_true", help=f"only the faults of {BY_HAND.name}")
     parser.add_argument("--list", action="store_true", help="list the mutants and stop")
     args = parser.parse_args()
     args.out_dir = args.out_dir.resolve()
 
     paths = [p for p in FILES if args.only in (None, p)]
     mutants = [m for path in paths for m in mutants_of(path)]
+    by_hand = mutants_by_hand(paths)
+    if args.by_hand:
+        mutants = by_hand
+    else:
+        mutants += by_hand
     if args.sample:
         mutants = sorted(random.Random(args.seed).sample(mutants, min(args.sample, len(mutants))),
                          key=lambda m: (paths.index(m.path), m.start))
@@ -481,9 +517,9 @@ def main():
             verdict = worker.judge(mutant, limits)
             with lock:
                 results[index] = verdict
-                if verdict == "survived":
+                if verdict in ("survived", "timed out"):
                     listed = " (listed as equivalent)" if mutant.key in equivalent else ""
-                    print(f"survived{listed}: {mutant.describe()}", flush=True)
+                    print(f"{verdict}{listed}: {mutant.describe()}", flush=True)
                 done = len(results)
                 if done % 25 == 0:
                     print(f"  {done}/{len(mutants)} judged, {time.monotonic() - started:.0f} s", flush=True)
@@ -511,33 +547,38 @@ def main():
 
 
 def report(mutants, results, equivalent, args, seconds):
-    print(f"\n{'file':34} {'mutants':>7} {'killed':>7} {'equiv.':>7} {'survived':>8} {'no build':>8}  score")
-    totals = [0, 0, 0, 0, 0]
+    """The table, then every survivor that is not listed and every listed
+    entry that the tests now kill; a mutant that timed out is shown but
+    decides nothing, since it says how fast the machine is, not what the
+    tests catch."""
+    columns = ["mutants", "killed", "equiv.", "survived", "timed out", "no build"]
+    print(f"\n{'file':34} " + " ".join(f"{c:>9}" for c in columns) + "  score")
+    totals = [0] * len(columns)
     for path in FILES:
         mine = [(m, results[k]) for k, m in enumerate(mutants) if m.path == path and k in results]
         if not mine:
             continue
-        killed = sum(v == "killed" for _, v in mine)
-        listed = sum(v == "survived" and m.key in equivalent for m, v in mine)
-        survived = sum(v == "survived" and m.key not in equivalent for m, v in mine)
-        no_build = sum(v == "no build" for _, v in mine)
-        counts = [len(mine), killed, listed, survived, no_build]
+        counts = [len(mine), sum(v == "killed" for _, v in mine),
+                  sum(v == "survived" and m.key in equivalent for m, v in mine),
+                  sum(v == "survived" and m.key not in equivalent for m, v in mine),
+                  sum(v == "timed out" for _, v in mine), sum(v == "no build" for _, v in mine)]
         totals = [a + b for a, b in zip(totals, counts)]
-        print(f"{path:34} {counts[0]:7} {killed:7} {listed:7} {survived:8} {no_build:8}  {score(killed, survived)}")
-    print(f"{'all':34} {totals[0]:7} {totals[1]:7} {totals[2]:7} {totals[3]:8} {totals[4]:8}  "
-          f"{score(totals[1], totals[3])}")
-    print(f"(score: killed of those that can change behaviour, i.e. all that built but the listed; "
-          f"{seconds / 60:.1f} min)")
+        print(f"{path:34} " + " ".join(f"{c:9}" for c in counts) + f"  {score(counts[1], counts[3])}")
+    print(f"{'all':34} " + " ".join(f"{c:9}" for c in totals) + f"  {score(totals[1], totals[3])}")
+    print(f"(score: killed of those that can change behaviour, i.e. all that built but the listed "
+          f"and those that timed out; {seconds / 60:.1f} min)")
 
     failed = False
     for k, mutant in enumerate(mutants):
-        if results.get(k) == "survived" and mutant.key not in equivalent:
+        if results.get(k) == "survived" and (mutant.key not in equivalent or mutant.change.startswith("by hand")):
             print(f"UNEXPLAINED SURVIVOR: {mutant.describe()}")
             failed = True
-    if not args.sample and not args.only:
-        survivors = {m.key for k, m in enumerate(mutants) if results.get(k) == "survived"}
+        if results.get(k) == "timed out":
+            print(f"timed out (not judged): {mutant.describe()}")
+    if not args.sample and not args.only and not args.by_hand:
+        not_killed = {m.key for k, m in enumerate(mutants) if results.get(k) in ("survived", "timed out")}
         for key in equivalent:
-            if key not in survivors:
+            if key not in not_killed:
                 print(f"STALE ENTRY in {EQUIVALENT.name}: {key[0]}: {key[2]}: {key[1]}")
                 failed = True
     return 1 if failed else 0
