@@ -1,10 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the records that risk_answers reads: every file of a seed corpus
-as four fields, a generated table of field texts, and doubles for the
-number writer. Usage: make_records.py CORPUS_DIR > records"""
+"""Writes the records that risk_answers and the page's module read: every
+file of a seed corpus as four fields, and a generated table of field
+texts. Usage: make_records.py CORPUS_DIR > records"""
 import itertools
 import os
-import random
 import struct
 import sys
 
@@ -36,21 +35,6 @@ def field_texts():
     yield b"9223372036854775808"
 
 
-def doubles(rng):
-    specials = [0.0, -0.0, 1.0, 0.1, 1e-5, 1e-4, 9.999e-5, 1e15, 1e16, 9.999999999999998e15,
-                1.5e16, 5e-324, 2.2250738585072014e-308, 1.7976931348623157e308,
-                float("inf"), float("-inf"), float("nan")]
-    yield from specials
-    for exponent in range(-330, 310):
-        yield float(f"1e{exponent}")
-        yield float(f"123456789e{exponent}")
-    for _ in range(100000):
-        (value,) = struct.unpack("<d", rng.getrandbits(64).to_bytes(8, "little"))
-        yield value
-    for _ in range(20000):
-        yield rng.randint(-10**6, 10**6) / 10 ** rng.randint(0, 8)
-
-
 def main():
     out = sys.stdout.buffer
     corpus = sys.argv[1]
@@ -62,9 +46,6 @@ def main():
     for text in field_texts():
         out.write(record(b"F", b"\xff".join([text, b"0", b"0", b"1"])))
         out.write(record(b"F", b"\xff".join([b"1", b"1", b"0", text])))
-    rng = random.Random(20261214)
-    for value in doubles(rng):
-        out.write(record(b"D", struct.pack("<d", value)))
 
 
 main()

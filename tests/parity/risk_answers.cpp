@@ -1,31 +1,22 @@
 // Prints the calculation's answers for a stream of records on standard
-// input, one line per answer, so that two builds of the library (native and
-// WebAssembly) can be compared byte for byte. A record is one kind byte, a
-// 4-byte little-endian length and that many bytes:
-//   'F'  up to four field texts separated by 0xFF bytes: each field's value
-//        as read, then the update evaluate_fields gives for the four
-//   'D'  eight bytes of a double (little-endian): its text
+// input, one line per answer, so that the native core and its WebAssembly
+// build can be compared byte for byte. A record is one kind byte ('F'), a
+// 4-byte little-endian length and that many bytes: up to four field texts
+// separated by 0xFF bytes. The answers are each field's value as read,
+// then the index of the page's answer for the four (what the page's
+// module gives).
+#include "answer_index.h"
 #include "field_reader.h"
 #include "four_fields.h"
-#include "number_writer.h"
 #include "risk.h"
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace {
-
-void print_member(const char* name, const std::optional<std::string>& member)
-{
-    if (member)
-        std::printf("  %s=%s\n", name, member->c_str());
-    else
-        std::printf("  %s absent\n", name);
-}
 
 void answer_fields(std::string_view payload)
 {
@@ -37,18 +28,7 @@ void answer_fields(std::string_view payload)
         else
             std::printf("  not a number\n");
     }
-    const risk::DisplayUpdate update = risk::evaluate_fields(fields);
-    print_member("z_text", update.z_text);
-    print_member("p_text", update.p_text);
-    print_member("verdict_text", update.verdict_text);
-    print_member("verdict_colour", update.verdict_colour);
-}
-
-void answer_double(std::string_view payload)
-{
-    double value;
-    std::memcpy(&value, payload.data(), sizeof value);
-    std::printf("  %s\n", risk::format_number(value).c_str());
+    std::printf("  answer %u\n", static_cast<unsigned>(web::answer_index(risk::read_indicators(fields))));
 }
 
 bool read_exactly(void* buffer, std::size_t size)
@@ -79,8 +59,6 @@ int main()
         std::printf("record %lu\n", record);
         if (header[0] == 'F') {
             answer_fields(payload);
-        } else if (header[0] == 'D' && length == sizeof(double)) {
-            answer_double(payload);
         } else {
             std::fprintf(stderr, "risk_answers: record %lu has an unknown kind\n", record);
             return 1;
