@@ -66,8 +66,10 @@ function freePort() {
 }
 
 // Asks `condition` until it gives a true value; one answer that never
-// comes counts against the same time limit.
-async function waitFor(condition, what, timeoutMs = 15000) {
+// comes counts against the same time limit. The limit only ends a hang:
+// it is many times the slowest wait seen on two busy cores.
+export const PATIENCE_MS = 90_000;
+async function waitFor(condition, what, timeoutMs = PATIENCE_MS) {
     const end = Date.now() + timeoutMs;
     const late = Symbol('late');
     for (;;) {
@@ -102,13 +104,14 @@ class PuppeteerSession {
         const profile = mkdtempSync(path.join(os.tmpdir(), `cardio-risk-calc-${engine}-`));
         const browser = engine === 'chromium'
             ? await puppeteer.launch({executablePath: '/usr/bin/chromium', headless: true, userDataDir: profile,
-                args: CHROMIUM_FLAGS})
+                args: CHROMIUM_FLAGS, timeout: PATIENCE_MS})
             : await puppeteer.launch({browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true,
-                userDataDir: profile, extraPrefsFirefox: firefoxPrefs(options),
+                userDataDir: profile, extraPrefsFirefox: firefoxPrefs(options), timeout: PATIENCE_MS,
                 // A Firefox that crashes exits, rather than leaving its
                 // crash reporter's window waiting for an answer.
                 env: {...process.env, MOZ_CRASHREPORTER_DISABLE: '1'}});
         const page = (await browser.pages())[0] || await browser.newPage();
+        page.setDefaultTimeout(PATIENCE_MS);
         const requests = [];
         page.on('request', request => requests.push(request.url()));
         const session = new PuppeteerSession(engine, browser, page, requests, profile);
@@ -164,7 +167,7 @@ class PuppeteerSession {
             setTimeout(() => location.reload(), 0);
         });
         await waitFor(() => this.page.evaluate(() => !window.beforeReload && document.readyState === 'complete')
-            .catch(() => false), 'the reloaded page', 30000);
+            .catch(() => false), 'the reloaded page');
     }
 
     // `body` is a function body: its arguments are `arguments[k]`, and
@@ -222,6 +225,7 @@ class SeleniumWebKitSession {
             'webkitgtk:browserOptions': {binary: MINIBROWSER,
                 args: ['--automation', ...(options.dark ? ['--dark-mode'] : [])]},
         }).build();
+        await driver.manage().setTimeouts({script: PATIENCE_MS, pageLoad: PATIENCE_MS});
         const session = new SeleniumWebKitSession(driver, server);
         await session.setViewport(options);
         return session;

@@ -1,12 +1,14 @@
 // The hosted site (build-web/site) served from a sub-path of a throwaway
-// server on 127.0.0.1, in each engine: a press made before the module has
-// arrived is answered when it has, it is installable, its worker takes
-// control, it loads and calculates with the server gone, and a new build
-// deployed to the same folder shows within two reloads.
+// server on 127.0.0.1, in each engine: the first visit paints from
+// index.html alone and asks for the module only after that paint, a press
+// made before the module has arrived is answered when it has, it is
+// installable, its worker takes control, it loads and calculates with the
+// server gone, and a new build deployed to the same folder shows within
+// two reloads. Also the site's bytes, against their budget.
 // Usage: node site.test.mjs SITE_DIR [ENGINE...]   (webkit needs DISPLAY)
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
@@ -36,6 +38,30 @@ async function calculateRisk(s) {
     assert.deepEqual(await resultLines(s), RISK);
 }
 
+// What the browser itself recorded of a visit: its paints, and each
+// resource's start and whether it held back rendering (Chromium says).
+const visitRecord = s => s.run(`return JSON.stringify({
+    paint: performance.getEntriesByType('paint').find(e => e.name === 'first-contentful-paint')?.startTime,
+    resources: performance.getEntriesByType('resource').map(e => ({file: new URL(e.name).pathname.split('/').pop(),
+        start: e.startTime, blocking: e.renderBlockingStatus ?? null}))})`).then(JSON.parse);
+// The head's links the browser fetches for itself when it likes, before
+// the first paint or after: none holds the texts back.
+const BROWSERS_OWN = /^(manifest\.webmanifest|icon[-\w]*\.(png|svg))$/;
+
+// The texts' bytes arrive in the first round trip of a new connection (ten
+// segments, 14 600 bytes); the whole site, every file the worker keeps,
+// is no larger than the one-file page may be.
+const FIRST_PAINT_BYTES = 14 * 1024;
+const SITE_BYTES = 100 * 1024;
+test('the site\'s bytes are within their budget', () => {
+    const sizes = Object.fromEntries(readdirSync(SITE).map(file => [file, statSync(path.join(SITE, file)).size]));
+    const total = Object.values(sizes).reduce((sum, size) => sum + size, 0);
+    console.log(`# index.html ${sizes['index.html']} bytes (budget ${FIRST_PAINT_BYTES}); ` +
+        `the site ${total} bytes (budget ${SITE_BYTES})`);
+    assert.ok(sizes['index.html'] <= FIRST_PAINT_BYTES, `index.html: ${sizes['index.html']} bytes`);
+    assert.ok(total <= SITE_BYTES, `the site: ${total} bytes`);
+});
+
 const controlled = s => s.run('return navigator.serviceWorker.controller !== null');
 // What the page knows of its workers, for a failure's message: WebKit in the
 // Debian 13 root has now and then left a reloaded page uncontrolled, and
@@ -62,6 +88,29 @@ for (const engine of engines) {
             rmSync(folder, {recursive: true, force: true});
         });
 
+        // The order of the first visit, from the browser's own records: no
+        // request of the page's stands between it and its first paint, and
+        // the module is asked for only after that paint.
+        test('the first visit paints from index.html alone, then asks for the module', async () => {
+            // An origin of its own, so the later tests' first visit stays theirs.
+            const fresh = new StaticServer(folder, SUB_PATH);
+            let record;
+            try {
+                await openPage(s, await fresh.start());
+                record = await visitRecord(s);
+            } finally {
+                await fresh.stop();
+            }
+            const {paint, resources} = record;
+            assert.equal(typeof paint, 'number', 'a first contentful paint');
+            const beforePaint = resources.filter(r => r.start < paint).map(r => r.file);
+            assert.deepEqual(beforePaint.filter(file => !BROWSERS_OWN.test(file)), [], 'requested before the paint');
+            assert.deepEqual(resources.filter(r => r.blocking === 'blocking').map(r => r.file), [], 'render-blocking');
+            const module = resources.filter(r => r.file === 'calculator.wasm.gz');
+            assert.equal(module.length, 1, 'one request for the module');
+            assert.ok(module[0].start > paint, `module asked for at ${module[0].start} ms, first paint at ${paint} ms`);
+        });
+
         // The first visit paints before the module arrives; a press made
         // meanwhile is answered at once when it holds plain 0s and 1s, and
         // otherwise when the module has arrived, with the texts of the press.
@@ -70,7 +119,7 @@ for (const engine of engines) {
                 const module = server.hold('calculator.wasm.gz');
                 try {
                     await s.open(url);
-                    await module.requested;
+                    await waitFor(() => module.requested.then(() => true), 'the module\'s request');
                     await s.run(`document.getElementById('entry4').value = '1';
                         document.getElementById('calculate').click();`);
                     assert.deepEqual(await resultLines(s), RISK);
