@@ -5,6 +5,7 @@
 # Usage: wayland_session_test.sh PROGRAM
 set -euo pipefail
 program=$1
+. "$(dirname "$0")/../wait.sh"
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
 weston_pid= program_pid=
@@ -21,11 +22,7 @@ export XDG_RUNTIME_DIR=$runtime
 socket=wayland-calc-test
 weston --backend=headless-backend.so --socket="$socket" --idle-time=0 >"$runtime/weston.log" 2>&1 &
 weston_pid=$!
-for _ in $(seq 100); do
-    [ -S "$runtime/$socket" ] && break
-    sleep 0.05
-done
-[ -S "$runtime/$socket" ] || { cat "$runtime/weston.log"; fail "weston did not start"; }
+wait_until test -S "$runtime/$socket" || { cat "$runtime/weston.log"; fail "weston did not start"; }
 
 # What a Wayland session sets; no DISPLAY, so no X server can be reached.
 env -u DISPLAY -u QT_QPA_PLATFORM XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY="$socket" \
@@ -33,11 +30,11 @@ env -u DISPLAY -u QT_QPA_PLATFORM XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY="$soc
 program_pid=$!
 
 # Shown: the toplevel has its title and the compositor has configured it.
-for _ in $(seq 100); do
+shown() {
     grep -q 'xdg_toplevel[@#][0-9]*\.set_title("calc")' "$runtime/trace" &&
-        grep -q 'xdg_toplevel[@#][0-9]*\.configure(' "$runtime/trace" && break
-    sleep 0.1
-done
+        grep -q 'xdg_toplevel[@#][0-9]*\.configure(' "$runtime/trace"
+}
+wait_until shown || true
 grep -q 'xdg_toplevel[@#][0-9]*\.set_title("calc")' "$runtime/trace" || fail "no Wayland window titled calc"
 grep -q 'xdg_toplevel[@#][0-9]*\.configure(' "$runtime/trace" || fail "the compositor never configured the window"
 kill -0 "$program_pid" || fail "the program ended by itself"
@@ -46,6 +43,6 @@ grep -q 'xdg_toplevel[@#][0-9]*\.set_app_id("org.example.CardioRiskCalc")' "$run
 echo "ok: a Wayland client with a toplevel titled \"calc\", app id org.example.CardioRiskCalc"
 
 kill -TERM "$program_pid"
-timeout 10 tail --pid="$program_pid" -f /dev/null || fail "the program did not end when asked"
+timeout "$patience_seconds" tail --pid="$program_pid" -f /dev/null || fail "the program did not end when asked"
 program_pid=
 echo "PASS"

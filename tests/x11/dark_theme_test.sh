@@ -31,11 +31,12 @@ check() {
     program_pid=$!
     local window
     window=$(find_calculator_window)
+    # Each picture once its verdict is drawn: NORMAL, then RISK in red.
     press_calculate "$window"
-    sleep 0.5
+    wait_for_ink "$window" 80x20+20+340 || { echo "FAIL: $theme: no verdict drawn"; exit 1; }
     import -window "$window" png24:"$work/normal.png"
     type_marker_4_and_calculate "$window"
-    sleep 0.5
+    [ "$(wait_for_red_pixels "$window" 80x20+20+340)" -gt 50 ] || { echo "FAIL: $theme: no red verdict"; exit 1; }
     import -window "$window" png24:"$work/risk.png"
     [ -z "${keep_shots:-}" ] || cp "$work/risk.png" "$keep_shots/${theme//[^a-zA-Z0-9]/_}.png"
     kill "$program_pid"; wait "$program_pid" 2>/dev/null || true

@@ -31,7 +31,7 @@ echo "red pixels in the verdict line: $red"
 
 "$send_wm_delete" "$window"
 status=0
-timeout 10 tail --pid="$program_pid" -f /dev/null || { echo "FAIL: the program did not end"; exit 1; }
+timeout "$patience_seconds" tail --pid="$program_pid" -f /dev/null || { echo "FAIL: the program did not end"; exit 1; }
 wait "$program_pid" || status=$?
 program_pid=
 echo "exit status: $status"

@@ -1,5 +1,6 @@
 # Shared by the scripts that run the calculator in a real X server: starts a
 # private Xvfb on a free display and stops it, with the program, on exit.
+. "$(dirname "${BASH_SOURCE[0]}")/../wait.sh"
 
 # start_xvfb [WIDTHxHEIGHT]; the server keeps its resources (Xft.dpi, say)
 # when the last client leaves.
@@ -8,13 +9,9 @@ start_xvfb() {
     display_file=$(mktemp)
     Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$display_file" 2>/dev/null &
     xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$display_file" ] && break
-        sleep 0.05
-    done
+    wait_until test -s "$display_file" || { echo "Xvfb did not start" >&2; return 1; }
     DISPLAY=":$(cat "$display_file")"
     rm -f "$display_file"
-    [ "$DISPLAY" != ":" ] || { echo "Xvfb did not start" >&2; return 1; }
     export DISPLAY
 }
 
@@ -26,7 +23,7 @@ stop_all() {
 
 # Window id of the mapped calculator window.
 find_calculator_window() {
-    timeout 10 xdotool search --sync --onlyvisible --name '^calc$' | head -n 1
+    timeout "$patience_seconds" xdotool search --sync --onlyvisible --name '^calc$' | head -n 1
 }
 
 # Real X input: a 1 into field 4 (at 640,220 in the window), then a click
@@ -59,14 +56,21 @@ red_pixels() {
             -fill white -opaque '#FF0000' -colorspace Gray -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
-# Red pixels in the rectangle once the verdict has turned red: the X events
-# take their time to arrive, so this waits up to ten seconds for more than 50.
+# Red pixels in the rectangle once the verdict has turned red (more than
+# 50 of them), or as many as there are when the patience is spent.
 wait_for_red_pixels() {
-    local window=$1 geometry=$2 red=0
-    for _ in $(seq 50); do
-        red=$(red_pixels "$window" "$geometry")
-        [ "$red" -gt 50 ] && break
-        sleep 0.2
-    done
-    echo "$red"
+    local window=$1 geometry=$2
+    wait_until more_than_50_red "$window" "$geometry" || true
+    red_pixels "$window" "$geometry"
+}
+more_than_50_red() { [ "$(red_pixels "$1" "$2")" -gt 50 ]; }
+
+# Waits until something is drawn inside a rectangle of the window: more
+# than one colour where there was only the background.
+wait_for_ink() {
+    local window=$1 geometry=$2
+    wait_until has_ink "$window" "$geometry"
+}
+has_ink() {
+    [ "$(import -window "$1" png:- | convert png:- -crop "$2" +repage -format '%k' info:)" -gt 1 ]
 }
