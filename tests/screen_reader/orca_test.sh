@@ -7,6 +7,7 @@
 # debug log ("SPEECH OUTPUT:").
 #
 # Usage: orca_test.sh PROGRAM PAGE.html [window|firefox|chromium ...]
+#        (keep_logs=DIR keeps Orca's debug log and the targets' output)
 # Exit 77 (skipped) when an Orca is already running: it is never disturbed.
 set -euo pipefail
 program=$(realpath "$1")
@@ -21,19 +22,25 @@ if pgrep -x orca >/dev/null; then
     exit 77
 fi
 
+. "$here/../wait.sh"
 work=$(mktemp -d)
-# Every process this test starts, and every one they start, carries this
-# mark in its environment, so none is left behind however the test ends.
+# Every process this test starts, and every one they start (D-Bus starts
+# some on its own), carries this mark in its environment: the test ends
+# those, by their ids, and no other, however it ends.
 export CARDIO_ORCA_TEST=$$-$RANDOM
+marked_processes() {
+    grep -lsaz "^CARDIO_ORCA_TEST=$CARDIO_ORCA_TEST\$" /proc/[0-9]*/environ | cut -d/ -f3 | grep -vx "$$"
+}
+none_marked() { ! marked_processes >/dev/null; }
 stop_all() {
     local signal pid
     for signal in TERM KILL; do
-        for pid in $(grep -lsaz "^CARDIO_ORCA_TEST=$CARDIO_ORCA_TEST\$" /proc/[0-9]*/environ |
-                     cut -d/ -f3); do
-            [ "$pid" = $$ ] || kill -"$signal" "$pid" 2>/dev/null || true
+        for pid in $(marked_processes); do
+            kill -"$signal" "$pid" 2>/dev/null || true
         done
-        sleep 0.5
+        TEST_PATIENCE_SECONDS=10 wait_until none_marked && break
     done
+    [ -z "${keep_logs:-}" ] || cp "$work"/*.log "$work"/*.out "$keep_logs"/ 2>/dev/null || true
     rm -rf "$work"
 }
 trap stop_all EXIT
@@ -47,8 +54,7 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/prefs"
 chmod 700 "$XDG_RUNTIME_DIR"
 
 wait_for_file() { # file what
-    for _ in $(seq 100); do [ -s "$1" ] && return; sleep 0.1; done
-    fail "$2 did not start"
+    wait_until test -s "$1" || fail "$2 did not start"
 }
 
 Xvfb -displayfd 3 -screen 0 1400x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -110,20 +116,55 @@ spoken_any() { # from_line text...
 }
 
 # Waits until everything expected (with match=any: one of the texts) has
-# been spoken since the step began, for up to `patience` seconds.
-patience=15
+# been spoken since the step began.
 expect_spoken() { # step from_line text...
-    local step=$1 from=$2
+    local step=$1 from=$2 start=$SECONDS
     shift 2
     local spoken=spoken_${match:-all}
-    for _ in $(seq $((patience * 10))); do
-        "$spoken" "$from" "$@" && break
-        sleep 0.1
-    done
+    wait_until "$spoken" "$from" "$@" || true
     local heard
     heard=$(spoken_since "$from" | paste -sd '|' | sed 's/|/ | /g')
     "$spoken" "$from" "$@" || { echo "heard: $heard"; fail "$step: expected $*"; }
-    echo "ok: $step: $heard"
+    echo "ok: $step ($((SECONDS - start)) s): $heard"
+}
+
+# Whether Orca has handled every event it has been sent: as many taken
+# from its queue as put in, and the last one's handling ended (a line that
+# opens with "^^^^^"). Orca 43 and 48 both log it so.
+orca_idle() {
+    awk '/EVENT MANAGER: Queueing / { queued++ }
+         /EVENT MANAGER: Dequeued / { dequeued++; handling = 1 }
+         /^\^\^\^\^\^ / { handling = 0 }
+         END { exit !(queued == dequeued && !handling) }' "$log"
+}
+
+# Presses each key once Orca has handled everything before it, as a user
+# who listens does. Orca handles focus changes before the caret and
+# selection events of the field that was left; a key pressed while those
+# wait makes it take them for the focus, after which it meets the next
+# move into that field as no move at all, and says nothing.
+press_keys() { # key...
+    local key
+    for key in "$@"; do
+        wait_until orca_idle || fail "Orca did not finish handling its events"
+        xdotool key "$key"
+    done
+}
+
+# Types one character into the focused field, and waits until Orca has
+# handled the change, and all that came with it: a caret event that waits
+# in Orca's queue while the focus moves on is taken for the focus when it
+# comes.
+type_into_field() { # name key caption
+    local from
+    from=$(($(log_lines) + 1))
+    press_keys "$2"
+    wait_until text_inserted_in "$from" "$3" || fail "$1: Orca heard of no change in the field"
+    wait_until orca_idle || fail "$1: Orca did not finish handling its events"
+    echo "ok: $1"
+}
+text_inserted_in() { # from_line caption
+    tail -n +"$1" "$log" | grep -F "Dequeued object:text-changed:insert" | grep -qF "$2"
 }
 
 # Presses keys, then waits for what they must make Orca speak.
@@ -132,28 +173,41 @@ step() { # name "keys" text...
     shift 2
     from=$(($(log_lines) + 1))
     # shellcheck disable=SC2086
-    xdotool key --delay 150 $keys
+    press_keys $keys
     expect_spoken "$name" "$from" "$@"
 }
 
-for _ in $(seq 150); do grep -q "SPEECH OUTPUT: 'Screen reader on" "$log" 2>/dev/null && break; sleep 0.1; done
-grep -q "SPEECH OUTPUT: 'Screen reader on" "$log" || fail "Orca did not start: $(tail -5 "$work/orca.out")"
+orca_on() { grep -q "SPEECH OUTPUT: 'Screen reader on" "$log" 2>/dev/null; }
+wait_until orca_on || fail "Orca did not start: $(tail -5 "$work/orca.out")"
 echo "Orca $(orca --version | grep -o '[0-9][0-9.]*' | head -1), $(speech-dispatcher --version | head -1)"
 
+# Starts the target; its process id is left in target_pid. Chromium keeps
+# its passwords in its profile, not in the desktop's keyring: a keyring's
+# prompt for a new password would take the focus from the page.
 start_target() { # target
     case $1 in
-        window) ("$program" >"$work/program.log" 2>&1 &) ;;
+        window) "$program" >"$work/program.log" 2>&1 & ;;
         chromium)
-            (chromium --no-sandbox --force-renderer-accessibility --user-data-dir="$work/chromium" \
-                --no-first-run --disable-background-networking --disable-component-update \
-                --disable-sync --disable-gpu --app="file://$page" >"$work/chromium.log" 2>&1 &) ;;
+            chromium --no-sandbox --force-renderer-accessibility --user-data-dir="$work/chromium" \
+                --password-store=basic --no-first-run --disable-background-networking \
+                --disable-component-update --disable-sync --disable-gpu --app="file://$page" \
+                >"$work/chromium.log" 2>&1 & ;;
         firefox)
             mkdir -p "$work/firefox"
             cp "$here/firefox-user.js" "$work/firefox/user.js"
-            (firefox-esr --no-remote --new-instance --profile "$work/firefox" --kiosk \
-                "file://$page" >"$work/firefox.log" 2>&1 &) ;;
+            firefox-esr --no-remote --new-instance --profile "$work/firefox" --kiosk \
+                "file://$page" >"$work/firefox.log" 2>&1 & ;;
     esac
+    target_pid=$!
 }
+
+# Ends the target it started, by its id, and waits until its window is gone.
+stop_target() { # window
+    kill "$target_pid" 2>/dev/null || true
+    wait "$target_pid" 2>/dev/null || true
+    wait_until window_gone "$1" || fail "the window $1 stayed after its program ended"
+}
+window_gone() { ! xdotool getwindowname "$1" >/dev/null 2>&1; }
 
 window_of() { # target
     case $1 in
@@ -176,7 +230,7 @@ run_scenario() { # target
     local target=$1 from window
     from=$(($(log_lines) + 1))
     start_target "$target"
-    window=$(timeout 60 bash -c "$(declare -f window_of); window_of $target") ||
+    window=$(timeout "$patience_seconds" bash -c "$(declare -f window_of); window_of $target") ||
         fail "$target: no window"
     xdotool mousemove 0 0 windowfocus --sync "$window"
     if [ "$target" = window ]; then
@@ -186,13 +240,13 @@ run_scenario() { # target
         # A browser starts slowly; Orca meets its window as a frame, or,
         # when the page already has the focus, as its document or at once
         # at the page's heading.
-        match=any patience=45 expect_spoken "$target: start" "$from" "frame" "document web" "heading 1"
+        match=any expect_spoken "$target: start" "$from" "frame" "document web" "heading 1"
         # Until the page has the focus, a browser's first Tab may go to the
         # document itself; a user would press it again.
         local tabs
         for tabs in 1 2 3; do
             from=$(($(log_lines) + 1))
-            xdotool key Tab
+            press_keys Tab
             for _ in $(seq 50); do
                 spoken_all "$from" "$(caption 1)" && break
                 sleep 0.1
@@ -211,18 +265,19 @@ run_scenario() { # target
     # switched to focus mode; before, Orca takes a digit for a command.
     local typing=()
     [ "$target" = window ] || typing=("Focus mode")
-    step "$target: back to field 4" "shift+Tab" "$(caption 4)" "${typing[@]}"
-    step "$target: field 4 to 1, Space" "1 Tab space" "Z: 0.35329999999999995" "P: 0.5874175909210541" "RISK"
-    step "$target: back to field 4" "shift+Tab" "$(caption 4)" "${typing[@]}"
-    step "$target: field 4 to x, Space" "x Tab space" "Error: Enter only 0 or 1"
-    step "$target: back to field 4" "shift+Tab" "$(caption 4)" "${typing[@]}"
-    step "$target: field 4 to 0, Enter" "0 Tab Return" "Z: -2.6776" "NORMAL"
-    case $target in
-        window) pkill -f -x "$program" || true ;;
-        chromium) pkill -f -- "--user-data-dir=$work/chromium" || true ;;
-        firefox) pkill -f -- "--profile $work/firefox" || true ;;
-    esac
-    sleep 1
+    local text press heard
+    for text in 1 x 0; do
+        step "$target: back to field 4" "shift+Tab" "$(caption 4)" "${typing[@]}"
+        type_into_field "$target: field 4 to $text" "$text" "$(caption 4)"
+        step "$target: Tab to the button" "Tab" "Calculate"
+        case $text in
+            1) press=space heard=("Z: 0.35329999999999995" "P: 0.5874175909210541" "RISK") ;;
+            x) press=space heard=("Error: Enter only 0 or 1") ;;
+            0) press=Return heard=("Z: -2.6776" "NORMAL") ;;
+        esac
+        step "$target: $press" "$press" "${heard[@]}"
+    done
+    stop_target "$window"
 }
 
 for target in "${targets[@]}"; do
