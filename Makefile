@@ -51,22 +51,39 @@ TEST_PACKAGES := $(BUILD_PACKAGES) $(FUZZ_PACKAGES) xvfb xauth xdotool libx11-de
                  $(WEB_PACKAGES) $(WEB_TEST_PACKAGES) $(SCREEN_READER_TEST_PACKAGES)
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
-.PHONY: run test sanitize-test web-test screen-reader-test reproducible-test fuzz bench build web package packages test-packages \
-        screenshot test-fresh coverage mutation clean
+.PHONY: run check check-web test sanitize-test web-test screen-reader-test reproducible-test fuzz fuzz-check \
+        fuzz-build bench build web package packages test-packages screenshot test-fresh coverage mutation clean
 
 run: packages build
 	$(BUILD_DIR)/src/window/cardio-risk-calc
 
-# Every test, the page's in the browsers, what a screen reader speaks, a
-# second build that must give the same bytes, then the whole suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then a short fuzzing run.
+# The tiers, from the loop after any change to everything CI runs:
+#   check      the unit and window tests (offscreen) on the build: seconds
+#   check-web  the web build, the parity test and the page's table of cases
+#              in one engine (ENGINES=chromium, or any of the three): minutes
+#   test       everything functional, as CI runs it
+#   bench      every figure of speed and size
+# No test measures speed: every wait is for a condition, and every time
+# limit only ends a hang.
+check: packages build
+	cd $(BUILD_DIR) && ctest -L quick --output-on-failure -j $(JOBS)
+
+ENGINES ?= chromium
+check-web: test-packages node_modules build web
+	$(PARITY_TEST)
+	$(XVFB_RUN) node tests/web/page.test.mjs $(WEB_DIR)/cardio-risk-calc.html $(ENGINES)
+
+# Every test: the page's in the browsers, what a screen reader speaks, a
+# second build that must give the same bytes, then the whole suite again
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then a fixed
+# number of fuzzed inputs.
 test: test-packages build web
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) web-test
 	$(MAKE) screen-reader-test
 	$(MAKE) reproducible-test
 	$(MAKE) sanitize-test
-	$(MAKE) fuzz FUZZ_SECONDS=30
+	$(MAKE) fuzz-check
 
 sanitize-test: test-packages
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)"
@@ -74,14 +91,27 @@ sanitize-test: test-packages
 	cd $(SANITIZE_DIR) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	    ctest --output-on-failure -j $(JOBS)
 
-# Fuzzes the field reader and evaluate_fields for FUZZ_SECONDS; new inputs
-# go to $(FUZZ_DIR)/corpus, the committed seeds stay as they are.
-fuzz:
+fuzz-build:
 	scripts/ensure-packages.sh $(BUILD_PACKAGES) $(FUZZ_PACKAGES)
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++-19 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCARDIO_BUILD_WINDOW=OFF -DCARDIO_BUILD_TESTS=OFF -DCARDIO_BUILD_FUZZERS=ON \
 	    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+# The same FUZZ_RUNS inputs on every machine: the committed corpus, then
+# mutations of it drawn with a fixed seed. What it finds is written to a
+# scratch folder, so the corpus it starts from is always the committed one.
+FUZZ_RUNS ?= 50000
+fuzz-check: fuzz-build
+	scratch=$$(mktemp -d) && status=0 && \
+	$(FUZZ_DIR)/fuzz/field_fuzzer -runs=$(FUZZ_RUNS) -seed=1 -max_len=16384 -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_DIR)/ "$$scratch" fuzz/corpus || status=$$?; \
+	rm -rf "$$scratch"; exit $$status
+
+# Fuzzes the field reader and evaluate_fields for FUZZ_SECONDS, for long
+# sessions; new inputs go to $(FUZZ_DIR)/corpus, the committed seeds stay
+# as they are.
+fuzz: fuzz-build
 	mkdir -p $(FUZZ_DIR)/corpus
 	$(FUZZ_DIR)/fuzz/field_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=16384 \
 	    -print_final_stats=1 $(FUZZ_DIR)/corpus fuzz/corpus
@@ -99,12 +129,14 @@ web:
 	cmake --build $(WEB_DIR) -j $(JOBS)
 	@echo "The page: $(WEB_DIR)/cardio-risk-calc.html; the site to host: $(WEB_DIR)/site/"
 
-# The WebAssembly core against the native one, then the page in the three
-# engines, in a private X server for WebKit's window; the licences of what
-# the module links; Lighthouse on the hosted site, phone and desktop.
+# The WebAssembly core against the native one, then the page and the site
+# in the three engines, in a private X server for WebKit's window; the
+# licences of what the module links; Lighthouse's audits of the hosted
+# site, phone and desktop.
+PARITY_TEST = tests/parity/parity_test.sh $(BUILD_DIR)/tests/parity/risk_answers \
+    $(WEB_DIR)/tests/parity/risk_answers.wasm $(WEB_DIR)/site/calculator.wasm.gz fuzz/corpus
 web-test: test-packages node_modules build web
-	tests/parity/parity_test.sh $(BUILD_DIR)/tests/parity/risk_answers \
-	    $(WEB_DIR)/tests/parity/risk_answers.wasm fuzz/corpus
+	$(PARITY_TEST)
 	$(XVFB_RUN) node tests/web/page.test.mjs $(WEB_DIR)/cardio-risk-calc.html
 	$(XVFB_RUN) node tests/web/site.test.mjs $(WEB_DIR)/site
 	tests/web/licences_test.sh $(WEB_DIR)
@@ -136,8 +168,9 @@ packages:
 test-packages:
 	scripts/ensure-packages.sh $(TEST_PACKAGES)
 
-# Parsing throughput beside memchr, start-up beside an empty Qt window, and
-# the page beside a static page.
+# Parsing throughput beside memchr, start-up beside an empty Qt window, the
+# page beside a static page, and the hosted site's first visit and
+# Lighthouse performance beside the same site without its scripts.
 bench: test-packages
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DCARDIO_BUILD_TESTS=OFF -DCARDIO_BUILD_BENCHMARKS=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
@@ -147,6 +180,7 @@ bench: test-packages
 	$(MAKE) web node_modules
 	$(XVFB_RUN) node bench/page_bench.mjs $(WEB_DIR)/cardio-risk-calc.html
 	node bench/site_bench.mjs $(WEB_DIR)/site
+	node bench/lighthouse_bench.mjs $(WEB_DIR)/site
 
 # A Debian package of the program and its desktop entry, in build/.
 package: test-packages build
