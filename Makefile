@@ -43,16 +43,18 @@ WAYLAND_TEST_PACKAGES := weston
 # and espeak-ng, a private D-Bus session with the AT-SPI bus.
 SCREEN_READER_TEST_PACKAGES := orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng \
                                at-spi2-core dbus
-# devscripts has hardening-check; diffoscope shows where two builds differ.
+# diffoscope shows where two builds differ;
+# gpg and gpgv sign and check the release in its test.
 TEST_PACKAGES := $(BUILD_PACKAGES) $(FUZZ_PACKAGES) xvfb xauth xdotool libx11-dev imagemagick \
-                 x11-utils x11-xserver-utils desktop-file-utils file lintian appstream devscripts \
-                 diffoscope-minimal \
+                 x11-utils x11-xserver-utils desktop-file-utils file appstream \
+                 diffoscope-minimal gpg gpgv xz-utils \
                  groff-base python3 $(THEME_TEST_PACKAGES) $(WAYLAND_TEST_PACKAGES) \
                  $(WEB_PACKAGES) $(WEB_TEST_PACKAGES) $(SCREEN_READER_TEST_PACKAGES)
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
 .PHONY: run check check-web test sanitize-test web-test screen-reader-test reproducible-test fuzz fuzz-check \
-        fuzz-build bench build web package packages test-packages screenshot test-fresh coverage mutation clean
+        fuzz-build bench build web dist package packages test-packages screenshot test-fresh test-debian \
+        release-test coverage mutation clean
 
 run: packages build
 	$(BUILD_DIR)/src/window/cardio-risk-calc
@@ -82,6 +84,7 @@ test: test-packages build web
 	$(MAKE) web-test
 	$(MAKE) screen-reader-test
 	$(MAKE) reproducible-test
+	$(MAKE) release-test
 	$(MAKE) sanitize-test
 	$(MAKE) fuzz-check
 
@@ -122,11 +125,12 @@ build:
 
 # The calculator as one offline HTML file, $(WEB_DIR)/cardio-risk-calc.html,
 # the folder to host on a web server, $(WEB_DIR)/site/, and
-# $(WEB_DIR)/SHA256SUMS.
+# $(WEB_DIR)/SHA256SUMS; with SIGNING_KEY=<fingerprint>, SHA256SUMS.asc.
 web:
 	scripts/ensure-packages.sh $(BUILD_PACKAGES) $(WEB_PACKAGES)
 	cmake -S . -B $(WEB_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(WEB_DIR) -j $(JOBS)
+	$(if $(SIGNING_KEY),scripts/sign.sh $(WEB_DIR)/SHA256SUMS $(SIGNING_KEY))
 	@echo "The page: $(WEB_DIR)/cardio-risk-calc.html; the site to host: $(WEB_DIR)/site/"
 
 # The WebAssembly core against the native one, then the page and the site
@@ -162,6 +166,11 @@ screen-reader-test: test-packages build web
 reproducible-test: test-packages build web
 	tests/reproducible/reproducible_build_test.sh . $(BUILD_DIR) $(WEB_DIR)
 
+# The release tarball: the same bytes twice, nothing generated or Debian's
+# in it, and its signature and the web build's checked with a throwaway key.
+release-test: test-packages web
+	tests/release/release_test.sh .
+
 packages:
 	scripts/ensure-packages.sh $(BUILD_PACKAGES)
 
@@ -182,9 +191,25 @@ bench: test-packages
 	node bench/site_bench.mjs $(WEB_DIR)/site
 	node bench/lighthouse_bench.mjs $(WEB_DIR)/site
 
-# A Debian package of the program and its desktop entry, in build/.
-package: test-packages build
-	packaging/make_deb.sh $(BUILD_DIR) $(BUILD_DIR)
+# The upstream release, dist/cardio-risk-calc-VERSION.tar.xz, from the
+# committed tree; with SIGNING_KEY=<fingerprint> (the maintainer's own
+# GnuPG key) also its signature .asc.
+dist:
+	scripts/make-dist.sh dist $(SIGNING_KEY)
+
+# The Debian packages, built by dpkg-buildpackage from the release tarball
+# and debian/, as Debian's build machines build them: the .deb files land
+# in build/ (the source package and .changes in build/debian/).
+package:
+	scripts/ensure-packages.sh dpkg-dev debhelper git xz-utils
+	scripts/build-debian-package.sh $(BUILD_DIR)/debian $(BUILD_DIR)
+
+# The Debian checks in a fresh minbase root of a release, from the .dsc
+# alone: the build with no network, lintian, blhc, autopkgtest, install
+# and purge, a second build compared byte for byte. RELEASE=sid for
+# unstable (not part of CI: unstable changes every day).
+test-debian:
+	scripts/test-debian.sh $(RELEASE)
 
 # Refreshes the pictures in the README: the window and the page.
 screenshot: test-packages node_modules build web
@@ -220,4 +245,4 @@ test-fresh:
 	scripts/test-fresh.sh $(RELEASE)
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(BENCH_DIR) $(WEB_DIR) $(COVERAGE_DIR) $(MUTATION_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(BENCH_DIR) $(WEB_DIR) $(COVERAGE_DIR) $(MUTATION_DIR) dist

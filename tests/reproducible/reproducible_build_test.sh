@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The same sources build to the same bytes. What is shipped (the Debian
-# package, the one-file page, the web site and the checksums) is built a
-# second time from a copy of the sources at another path, under another
-# time zone, locale and umask, and compared byte for byte with the first
-# build's. On a difference diffoscope shows where.
+# The same sources build to the same bytes. What is shipped (the installed
+# program with its files, the one-file page, the web site and the
+# checksums) is built a second time from a copy of the sources at another
+# path, under another time zone, locale and umask, and compared byte for
+# byte with the first build's. On a difference diffoscope shows where.
+# (The Debian packages are rebuilt and compared by scripts/test-debian.sh.)
 # Usage: reproducible_build_test.sh SOURCE_DIR BUILD_DIR WEB_DIR
 set -euo pipefail
 source_dir=$(cd "$1" && pwd)
@@ -14,12 +15,12 @@ trap 'rm -rf "$work"' EXIT
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$source_dir" log -1 --format=%ct)}
 jobs=$(nproc)
 
-# The shipped files of one build, in one folder: the package and the web
-# build's outputs, each under its own name.
+# The shipped files of one build, in one folder: the stripped install tree
+# and the web build's outputs, each under its own name.
 collect() {
     local build=$1 web=$2 into=$3
     mkdir -p "$into"
-    "$source_dir/packaging/make_deb.sh" "$build" "$into" >/dev/null
+    (umask 022 && DESTDIR="$into/install" cmake --install "$build" --prefix /usr --strip >/dev/null)
     cp -a "$web/cardio-risk-calc.html" "$web/SHA256SUMS" "$into/"
     if [ -d "$web/site" ]; then cp -a "$web/site" "$into/site"; fi
 }
@@ -47,9 +48,9 @@ if [ "$umask_now" = 0077 ]; then second_umask=0022; else second_umask=0077; fi
 
 echo "SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH; second build: umask $second_umask, TZ=IST-5:30, LC_ALL=C"
 (cd "$work/first" && find . -type f | LC_ALL=C sort | xargs sha256sum)
-# The web files are copied to servers and sticks as they are, so their
-# modes are part of what is shipped; the package's own are inside it.
-modes() { (cd "$1" && find . -mindepth 1 ! -name '*.deb' -printf '%m %p\n' | LC_ALL=C sort); }
+# The files are copied to servers and sticks as they are, so their modes
+# are part of what is shipped.
+modes() { (cd "$1" && find . -mindepth 1 -printf '%m %p\n' | LC_ALL=C sort); }
 if ! diff <(modes "$work/first") <(modes "$work/second"); then
     echo "FAIL: file modes differ between the builds"
     exit 1

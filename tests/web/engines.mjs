@@ -8,7 +8,7 @@
 // Nothing is downloaded: each engine is the Debian package's own binary,
 // kept off the network.
 import {spawn} from 'node:child_process';
-import {mkdtempSync, rmSync, writeFileSync} from 'node:fs';
+import {closeSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
@@ -216,8 +216,14 @@ class SeleniumWebKitSession {
         if (!process.env.DISPLAY)
             throw new Error('WebKit needs an X server: set DISPLAY (the tests run it under Xvfb)');
         const port = await freePort();
+        // What the driver and the browser it starts write goes to a log,
+        // which a failure can quote (browserLog).
+        const logFolder = mkdtempSync(path.join(os.tmpdir(), 'cardio-risk-calc-webkit-'));
+        const logFile = path.join(logFolder, 'webkit.log');
+        const log = openSync(logFile, 'w');
         const server = spawn('/usr/bin/WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'],
-            {stdio: 'ignore'});
+            {stdio: ['ignore', log, log]});
+        closeSync(log);
         const url = `http://127.0.0.1:${port}`;
         await waitFor(() => fetch(url + '/status').then(r => r.ok, () => false), 'WebKitWebDriver');
         const driver = await new Builder().usingServer(url).withCapabilities({
@@ -227,6 +233,8 @@ class SeleniumWebKitSession {
         }).build();
         await driver.manage().setTimeouts({script: PATIENCE_MS, pageLoad: PATIENCE_MS});
         const session = new SeleniumWebKitSession(driver, server);
+        session.logFolder = logFolder;
+        session.logFile = logFile;
         await session.setViewport(options);
         return session;
     }
@@ -292,6 +300,11 @@ class SeleniumWebKitSession {
         return this.driver.executeScript(body, ...args);
     }
 
+    // The last lines the driver and the browser wrote.
+    browserLog(lines = 20) {
+        return readFileSync(this.logFile, 'utf8').trimEnd().split('\n').slice(-lines).join('\n');
+    }
+
     async reload() {
         await this.driver.navigate().refresh();
     }
@@ -321,6 +334,7 @@ class SeleniumWebKitSession {
             await this.driver.quit();
         } finally {
             this.server.kill();
+            rmSync(this.logFolder, {recursive: true, force: true});
             if (this.frameFolder)
                 rmSync(this.frameFolder, {recursive: true, force: true});
         }

@@ -170,7 +170,8 @@ for (const engine of engines) {
                 'the worker, activated');
             await s.reload();
             await waitFor(() => controlled(s), 'control by the worker').catch(async error => {
-                throw new Error(`${error.message}; the page's workers: ${await workerState(s)}`);
+                const log = s.browserLog ? `; the browser's log ends:\n${s.browserLog()}` : '';
+                throw new Error(`${error.message}; the page's workers: ${await workerState(s)}${log}`);
             });
             assert.equal(await s.run('return navigator.serviceWorker.controller.scriptURL'), url + 'sw.js');
         });

@@ -1,0 +1,55 @@
+# What `cmake --install` puts beside the program: its desktop entry,
+# AppStream metadata, icons and manual page, written from what the project
+# says of itself (cmake/about.cmake). Debian's packaging (debian/) installs
+# the same tree; the licence goes in only for other installs, since a
+# Debian package carries debian/copyright instead.
+include(GNUInstallDirs)
+option(CARDIO_INSTALL_LICENSE "Install LICENSE into the documentation folder" ON)
+
+# The one place the maintainer is named upstream: the AppStream metadata
+# takes it from here.
+set(CARDIO_MAINTAINER_NAME "The cardio-risk-calc authors")
+set(CARDIO_MAINTAINER_EMAIL "cardio-risk-calc@example.org")
+set(app_id ${CARDIO_APP_ID})
+
+set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
+set(generated_dir ${PROJECT_BINARY_DIR}/packaging)
+configure_file(${packaging_dir}/${app_id}.metainfo.xml.in ${generated_dir}/${app_id}.metainfo.xml @ONLY)
+configure_file(${packaging_dir}/${app_id}.desktop.in ${generated_dir}/${app_id}.desktop @ONLY)
+configure_file(${packaging_dir}/cardio-risk-calc.1.in ${generated_dir}/cardio-risk-calc.1 @ONLY)
+
+# The manual page compressed with no time stamp in it (gzip -n), so that
+# the same sources give the same bytes.
+find_program(GZIP gzip REQUIRED)
+add_custom_command(OUTPUT ${generated_dir}/cardio-risk-calc.1.gz
+                   COMMAND ${GZIP} -9 -n -c ${generated_dir}/cardio-risk-calc.1 > ${generated_dir}/cardio-risk-calc.1.gz
+                   DEPENDS ${generated_dir}/cardio-risk-calc.1)
+add_custom_target(manual_page ALL DEPENDS ${generated_dir}/cardio-risk-calc.1.gz)
+
+# The icon: the SVG source for the scalable size, and the bitmap sizes
+# rendered from it.
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+set(icon_source ${packaging_dir}/icons/${app_id}.svg)
+set(icon_theme ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+foreach(size IN ITEMS 16 22 24 32 48 64 128 256 512)
+  set(icon_png ${generated_dir}/icons/${size}x${size}/${app_id}.png)
+  add_custom_command(OUTPUT ${icon_png}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${generated_dir}/icons/${size}x${size}
+                     COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} ${icon_source} -o ${icon_png}
+                     DEPENDS ${icon_source})
+  list(APPEND icon_pngs ${icon_png})
+  install(FILES ${icon_png} DESTINATION ${icon_theme}/${size}x${size}/apps)
+endforeach()
+add_custom_target(icons ALL DEPENDS ${icon_pngs})
+install(FILES ${icon_source} DESTINATION ${icon_theme}/scalable/apps)
+
+install(FILES ${generated_dir}/${app_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${generated_dir}/${app_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${generated_dir}/cardio-risk-calc.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+if(CARDIO_INSTALL_LICENSE)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/cardio-risk-calc)
+endif()
+
+# Modes of what is installed do not follow the builder's umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -1,0 +1,202 @@
+#!/usr/bin/env bash
+# Checks the Debian source package as Debian's sponsors and build machines
+# do, in a fresh minbase root of each release named, from the .dsc alone:
+#   1. apt-get build-dep, then dpkg-buildpackage with the network cut off
+#      (loopback aside) and HOME unusable;
+#   2. the release's own lintian, -EviIL +pedantic, on the .changes: no E,
+#      W, I or P left that is not overridden with its reason;
+#   3. blhc on the build log: no flag missing;
+#   4. autopkgtest of the built packages;
+#   5. the packages installed with apt into an untouched root, the program
+#      started, then purged: what is left behind is listed (nothing);
+#   6. the same source built again at another path, in another time zone,
+#      locale and umask: the same .deb bytes;
+#   7. the web package's page is byte for byte what `make web` builds from
+#      the same release tarball on the same release.
+# The source package is made here from the committed tree (HEAD). Each
+# release's reports are printed in full, and kept in REPORTS (default
+# build/test-debian/).
+#
+#   scripts/test-debian.sh [bookworm] [trixie] [sid]
+#
+# KEEP=1 keeps the last root (unmounted). Needs root.
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+releases=("$@")
+[ ${#releases[@]} -gt 0 ] || releases=(bookworm trixie)
+reports=${REPORTS:-$repo/build/test-debian}
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "test-debian: must run as root (it builds and mounts Debian roots)" >&2
+    exit 2
+fi
+"$repo/scripts/ensure-packages.sh" debootstrap debian-archive-keyring dpkg-dev xz-utils iproute2 util-linux
+
+work=$(mktemp -d "${TMPDIR:-/var/tmp}/test-debian.XXXXXX")
+. "$repo/scripts/lib/roots.sh"
+cleanup() {
+    release_roots || return
+    rm -rf --one-file-system "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# The source package: the release tarball as .orig.tar.xz, debian/ beside it.
+version=$(dpkg-parsechangelog -l "$repo/debian/changelog" -S Version)
+upstream=${version%-*}
+source_dir=$work/source
+mkdir -p "$source_dir"
+tarball=$("$repo/scripts/make-dist.sh" "$source_dir")
+mv "$tarball" "$source_dir/cardio-risk-calc_$upstream.orig.tar.xz"
+tar -xJf "$source_dir/cardio-risk-calc_$upstream.orig.tar.xz" -C "$source_dir"
+git -C "$repo" archive --format=tar HEAD debian | tar -xf - -C "$source_dir/cardio-risk-calc-$upstream"
+(cd "$source_dir" && dpkg-source --build "cardio-risk-calc-$upstream" >/dev/null)
+dsc=cardio-risk-calc_$version.dsc
+echo "source package: $dsc from $(git -C "$repo" rev-parse --short HEAD)"
+
+seconds_text() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
+
+# Lines of lintian's output that a package may not leave: an error, a
+# warning, an info or a pedantic tag that no override took.
+lintian_findings() { # output
+    grep -E '^[EWIPX]: ' "$1" | grep -vE '^[IP]: .*: unused-override ' || true
+}
+
+# 5. The packages into an untouched root as a user installs them; the
+# files of that root before the install and after the purge are compared.
+readonly install_and_purge='
+    set -e
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends xvfb xauth x11-utils >/dev/null
+    files() { find / -xdev \( -path /proc -o -path /sys -o -path /dev -o -path /run -o -path /tmp \
+        -o -path /var/cache -o -path /var/lib/apt -o -path /var/lib/dpkg -o -path /var/log \) -prune \
+        -o -print | LC_ALL=C sort; }
+    files >/tmp/before
+    apt-get install -y -qq --no-install-recommends /tmp/debs/*.deb >/dev/null
+    echo "installed: $(dpkg-query -W -f "\${Package} \${Version}, " cardio-risk-calc cardio-risk-calc-web)"
+    status=0
+    cardio-risk-calc 2>/tmp/message || status=$?
+    echo "started without a display: status $status: $(cat /tmp/message)"
+    [ "$status" = 1 ]
+    xvfb-run -a sh -c '\''
+        cardio-risk-calc & pid=$!
+        for i in $(seq 600); do xwininfo -root -tree | grep -q "\"calc\"" && break; sleep 0.1; done
+        xwininfo -root -tree | grep "\"calc\"" | sed "s/^ */started under Xvfb: window /"; found=$?
+        kill $pid; wait $pid; exit $found'\''
+    apt-get purge -y -qq --autoremove cardio-risk-calc cardio-risk-calc-web >/dev/null
+    files >/tmp/after
+    left=$(comm -13 /tmp/before /tmp/after)
+    echo "left behind after the purge: ${left:-nothing}"
+    [ -z "$left" ]'
+
+check_release() { # release
+    local release=$1 root=$work/$1 bare=$work/$1-bare out=$reports/$1 result=0
+    mkdir -p "$out"
+    rm -f "$out"/*
+    make_root "$release" "$root" >"$out/bootstrap.log" 2>&1 || { cat "$out/bootstrap.log"; return 1; }
+    copy_root "$root" "$bare"
+    mount_system "$root"
+    mkdir -p "$root/build/src"
+    cp "$source_dir"/cardio-risk-calc_"$upstream".orig.tar.xz "$source_dir"/cardio-risk-calc_"$version".* \
+        "$root/build/src/"
+
+    # 1. The build dependencies from the .dsc, then the build, offline.
+    in_root "$root" "export DEBIAN_FRONTEND=noninteractive; apt-get update -qq &&
+        apt-get install -y -qq --no-install-recommends build-essential dpkg-dev >/dev/null &&
+        apt-get build-dep -y -qq /build/src/$dsc >/dev/null" >"$out/build-dep.log" 2>&1 ||
+        { tail -30 "$out/build-dep.log"; return 1; }
+    echo "--- $release: built offline from $dsc"
+    in_root_offline "$root" "cd /build && dpkg-source -x src/$dsc first/cardio-risk-calc-$upstream >/dev/null &&
+        cd first/cardio-risk-calc-$upstream && DEB_BUILD_OPTIONS=parallel=$(nproc) dpkg-buildpackage -us -uc" \
+        >"$out/build.log" 2>&1 || { tail -50 "$out/build.log"; return 1; }
+    grep -E '^(dpkg-buildpackage: info: (source|binary)|dpkg-deb: building)' "$out/build.log" || true
+    local changes=/build/first/cardio-risk-calc_${version}_$(in_root "$root" "dpkg --print-architecture").changes
+
+    # 6. Again elsewhere, with other surroundings.
+    in_root_offline "$root" "umask 0002 && export TZ=Asia/Kolkata LC_ALL=C.UTF-8 LANG=C.UTF-8 &&
+        mkdir -p /build/second/another/path && cd /build/second/another/path &&
+        dpkg-source -x /build/src/$dsc cardio-risk-calc-$upstream >/dev/null &&
+        cd cardio-risk-calc-$upstream && DEB_BUILD_OPTIONS=parallel=$(nproc) dpkg-buildpackage -us -uc" \
+        >"$out/build-second.log" 2>&1 || { tail -50 "$out/build-second.log"; return 1; }
+    in_root "$root" "cd /build/first && for deb in *.deb; do
+            if cmp -s \$deb /build/second/another/path/\$deb; then
+                echo \"same bytes: \$deb \$(sha256sum <\$deb | cut -c1-16)\"
+            else echo \"DIFFERENT: \$deb\"; fi
+        done" >"$out/reproducible.txt" 2>&1
+    echo "--- $release: the second build (another path, TZ=Asia/Kolkata, LC_ALL=C.UTF-8, umask 0002)"
+    cat "$out/reproducible.txt"
+    ! grep -q DIFFERENT "$out/reproducible.txt" || result=1
+
+    # 2. and 3. The release's own lintian and blhc.
+    in_root "$root" "export DEBIAN_FRONTEND=noninteractive;
+        apt-get install -y -qq --no-install-recommends lintian blhc >/dev/null" >>"$out/build-dep.log" 2>&1
+    in_root "$root" "lintian --version; lintian -EviIL +pedantic --show-overrides --tag-display-limit 0 $changes" \
+        >"$out/lintian.txt" 2>&1 || true
+    echo "--- $release: lintian -EviIL +pedantic --show-overrides on the .changes"
+    grep -E '^([EWIPXO]: |Lintian v)' "$out/lintian.txt" | sort -u
+    local findings
+    findings=$(lintian_findings "$out/lintian.txt")
+    [ -z "$findings" ] || { echo "FAIL: lintian: $findings"; result=1; }
+    cp "$out/build.log" "$root/build/build.log"
+    in_root "$root" "blhc --all --debian --line-numbers --ignore-line='.*--target=wasm32-wasi.*' /build/build.log" \
+        >"$out/blhc.txt" 2>&1 || true
+    echo "--- $release: blhc --all --debian (the wasm32 compile lines aside)"
+    if [ -s "$out/blhc.txt" ]; then cat "$out/blhc.txt"; result=1; else echo "no flag missing"; fi
+
+    # 4. autopkgtest of the built packages, in this root.
+    in_root "$root" "export DEBIAN_FRONTEND=noninteractive;
+        apt-get install -y -qq --no-install-recommends autopkgtest >/dev/null" >>"$out/build-dep.log" 2>&1
+    in_root "$root" "autopkgtest --output-dir /build/autopkgtest $changes -- null" >"$out/autopkgtest.log" 2>&1 ||
+        result=1
+    echo "--- $release: autopkgtest"
+    sed -n '/^@@@@@@@@@@@@@@@@@@@@ summary/,$p' "$out/autopkgtest.log"
+
+    # 5. Install, start and purge in the untouched root.
+    mount_system "$bare"
+    mkdir -p "$bare/tmp/debs"
+    cp "$root"/build/first/*.deb "$bare/tmp/debs/"
+    rm -f "$bare"/tmp/debs/*-dbgsym_*.deb
+    echo "--- $release: installed with apt into an untouched root, started, purged"
+    in_root "$bare" "$install_and_purge" 2>&1 | tee "$out/install-purge.txt"
+    [ "${PIPESTATUS[0]}" -eq 0 ] || result=1
+
+    # 7. The web package's page against `make web` from the same tarball.
+    local web_result=0
+    in_root "$root" "cd /build && mkdir -p upstream && tar -xJf src/cardio-risk-calc_$upstream.orig.tar.xz -C upstream &&
+        cd upstream/cardio-risk-calc-$upstream && make web >/build/make-web.log 2>&1 &&
+        dpkg-deb -x /build/first/cardio-risk-calc-web_${version}_all.deb /build/web-package &&
+        cmp build-web/cardio-risk-calc.html /build/web-package/usr/share/cardio-risk-calc-web/cardio-risk-calc.html &&
+        (cd build-web && sha256sum cardio-risk-calc.html site/*) >/tmp/make-web.sums &&
+        (cd /build/web-package/usr/share/cardio-risk-calc-web && sha256sum cardio-risk-calc.html site/*) >/tmp/package.sums &&
+        cmp /tmp/make-web.sums /tmp/package.sums && cat /tmp/package.sums" >"$out/web.txt" 2>&1 || web_result=1
+    echo "--- $release: the web package's files against make web from the same tarball"
+    if [ "$web_result" -eq 0 ]; then
+        sed 's/^/same bytes: /' "$out/web.txt"
+    else
+        cat "$out/web.txt"
+        tail -20 "$root/build/make-web.log" 2>/dev/null || true
+        result=1
+    fi
+    return $result
+}
+
+summary=()
+status=0
+for release in "${releases[@]}"; do
+    echo "=== $release: the Debian checks of $dsc"
+    start=$SECONDS
+    if check_release "$release"; then
+        line="$release: PASS in $(seconds_text $((SECONDS - start)))"
+    else
+        status=1
+        line="$release: FAIL in $(seconds_text $((SECONDS - start))) (reports in $reports/$release)"
+    fi
+    summary+=("$line")
+    echo "=== $line"
+    release_roots
+done
+echo "=== summary, $dsc"
+printf '%s\n' "${summary[@]}"
+exit $status
