@@ -194,7 +194,7 @@ const CASES = [
             assert.deepEqual(await resultLines(s), MARKER_4);
             assert.equal(await verdictColour(s), 'rgb(255, 0, 0)');
             await waitFor(async () => countNear(await shotOf(s, 'result_label'), [255, 0, 0]) > 30,
-                'red pixels in the verdict', 3000);
+                'red pixels in the verdict');
         },
     },
     {
