@@ -50,7 +50,7 @@ mkdir -p "$source_dir"
 tarball=$("$repo/scripts/make-dist.sh" "$source_dir")
 mv "$tarball" "$source_dir/cardio-risk-calc_$upstream.orig.tar.xz"
 tar -xJf "$source_dir/cardio-risk-calc_$upstream.orig.tar.xz" -C "$source_dir"
-git -C "$repo" archive --format=tar HEAD debian | tar -xf - -C "$source_dir/cardio-risk-calc-$upstream"
+git -C "$repo" archive --format=tar --prefix=debian/ HEAD:debian | tar -xf - -C "$source_dir/cardio-risk-calc-$upstream"
 (cd "$source_dir" && dpkg-source --build "cardio-risk-calc-$upstream" >/dev/null)
 dsc=cardio-risk-calc_$version.dsc
 echo "source package: $dsc from $(git -C "$repo" rev-parse --short HEAD)"
