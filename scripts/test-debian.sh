@@ -108,7 +108,7 @@ check_release() { # release
         apt-get build-dep -y -qq /build/src/$dsc >/dev/null" >"$out/build-dep.log" 2>&1 ||
         { tail -30 "$out/build-dep.log"; return 1; }
     echo "--- $release: built offline from $dsc"
-    in_root_offline "$root" "cd /build && dpkg-source -x src/$dsc first/cardio-risk-calc-$upstream >/dev/null &&
+    in_root_offline "$root" "cd /build && mkdir -p first && dpkg-source -x src/$dsc first/cardio-risk-calc-$upstream >/dev/null &&
         cd first/cardio-risk-calc-$upstream && DEB_BUILD_OPTIONS=parallel=$(nproc) dpkg-buildpackage -us -uc" \
         >"$out/build.log" 2>&1 || { tail -50 "$out/build.log"; return 1; }
     grep -E '^(dpkg-buildpackage: info: (source|binary)|dpkg-deb: building)' "$out/build.log" || true
