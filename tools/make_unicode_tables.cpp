@@ -71,6 +71,13 @@ std::string unicode_version()
     return version;
 }
 
+std::string unicode_major_minor()
+{
+    UVersionInfo unicode;
+    u_getUnicodeVersion(unicode);
+    return std::to_string(unicode[0]) + ", " + std::to_string(unicode[1]);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -94,6 +101,9 @@ int main(int argc, char* argv[])
            " (Unicode " << unicode_version() << "); do not edit.\n"
            "#pragma once\n\n"
            "namespace risk::unicode_tables {\n\n"
+           "// The version of Unicode the tables follow: major, minor.\n"
+           "inline constexpr int unicode_version[] = {"
+        << unicode_major_minor() << "};\n\n"
            "// Code points with the White_Space property, ascending.\n"
            "inline constexpr char32_t white_space[] = {"
         << hex_list(white_space_code_points())

@@ -53,6 +53,7 @@ TEST(FieldReader, AcceptsWholeNumbersInEveryAllowedForm)
         {"\U0001D7CF", 1},     // mathematical bold one, outside the BMP
         {"\U000104A1", 1},     // Osmanya one, outside the BMP
         {"\U00010D41", 1},     // Garay one, Unicode 16.0: the same on every release
+        {"\U00011DE1", 1},     // Tolong Siki one, Unicode 17.0: the same on every release
         {"1\u0660", 10},       // scripts may mix; each digit is its value
         {"-0", 0},
         {"+0", 0},

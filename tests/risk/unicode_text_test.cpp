@@ -1,5 +1,6 @@
 // The reader's own Unicode functions against ICU, the authority they were
 // generated from: every code point, and every short byte sequence.
+#include "unicode_tables.h"
 #include "unicode_text.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +20,16 @@ namespace {
 constexpr char32_t last_code_point = 0x10FFFF;
 
 // Digit sets of the tables that are newer than some supported release's
-// ICU (Debian 12's ICU 72 has Unicode 15.0); where this ICU has their
-// version they are checked against it like every other code point.
+// ICU (Debian 12's ICU 72 has Unicode 15.0, Debian 13's ICU 76 has 16.0);
+// where this ICU has their version they are checked against it like every
+// other code point.
 struct NewerDigitSet {
     char32_t zero;
     UVersionInfo unicode;
     const char* name;
 };
 constexpr NewerDigitSet newer_digit_sets[] = {
+    {0x11DE0, {17, 0}, "Tolong Siki"},
     {0x10D40, {16, 0}, "Garay"},
     {0x116D0, {16, 0}, "Myanmar Pao"},
     {0x116DA, {16, 0}, "Myanmar Eastern Pwo Karen"},
@@ -53,13 +56,32 @@ const NewerDigitSet* set_unknown_to_icu(char32_t c)
     return nullptr;
 }
 
+// Whether ICU's character c was assigned in a later Unicode than the
+// tables follow: an ICU newer than the tables knows it, the tables not.
+bool newer_than_the_tables(UChar32 c)
+{
+    UVersionInfo age;
+    u_charAge(c, age);
+    const int* tables = risk::unicode_tables::unicode_version;
+    return age[0] > tables[0] || (age[0] == tables[0] && age[1] > tables[1]);
+}
+
 // Every code point this ICU assigns reads as ICU says; those it does not
 // assign are neither white space nor digits, except in the named newer sets.
+// Where this ICU is newer than the tables, what it assigned since is not
+// theirs: those code points read as nothing, as unassigned ones do.
 TEST(UnicodeText, WhiteSpaceAndDigitValuesAgreeWithIcuOnEveryCodePointItAssigns)
 {
     std::set<std::string> taken_from_tables;
+    int newer_than_tables = 0;
     for (char32_t c = 0; c <= last_code_point; ++c) {
         const auto icu = static_cast<UChar32>(c);
+        if (newer_than_the_tables(icu)) {
+            ASSERT_FALSE(risk::unicode::is_white_space(c)) << "U+" << std::hex << static_cast<std::uint32_t>(c);
+            ASSERT_EQ(risk::unicode::decimal_digit_value(c), -1) << "U+" << std::hex << static_cast<std::uint32_t>(c);
+            newer_than_tables += u_charType(icu) == U_DECIMAL_DIGIT_NUMBER;
+            continue;
+        }
         const int icu_digit = u_charType(icu) == U_DECIMAL_DIGIT_NUMBER ? u_charDigitValue(icu) : -1;
         ASSERT_EQ(risk::unicode::is_white_space(c), static_cast<bool>(u_isUWhiteSpace(icu)))
             << "U+" << std::hex << static_cast<std::uint32_t>(c);
@@ -77,6 +99,10 @@ TEST(UnicodeText, WhiteSpaceAndDigitValuesAgreeWithIcuOnEveryCodePointItAssigns)
     for (const std::string& name : taken_from_tables)
         std::cout << "newer than this ICU " << U_ICU_VERSION << ", from the tables only: " << name
                   << " digits\n";
+    if (newer_than_tables > 0)
+        std::cout << "newer than the tables (Unicode " << risk::unicode_tables::unicode_version[0] << '.'
+                  << risk::unicode_tables::unicode_version[1] << "), in this ICU " << U_ICU_VERSION
+                  << " only: " << newer_than_tables << " digits\n";
 }
 
 // Both decoders on the same bytes: the same code point and length, or both
