@@ -58,9 +58,14 @@ echo "source package: $dsc from $(git -C "$repo" rev-parse --short HEAD)"
 seconds_text() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 
 # Lines of lintian's output that a package may not leave: an error, a
-# warning, an info or a pedantic tag that no override took.
-lintian_findings() { # output
-    grep -E '^[EWIPX]: ' "$1" | grep -vE '^[IP]: .*: unused-override ' || true
+# warning, an info, a pedantic or an experimental tag that no override
+# took. The source package is for unstable (Standards-Version 4.7.4), and
+# an older release's lintian knows only its own policy and says so: that
+# one warning is expected there.
+lintian_findings() { # release output
+    local expected='^$'
+    [ "$1" = sid ] || expected='^W: cardio-risk-calc source: newer-standards-version '
+    grep -E '^[EWIPX]: ' "$2" | grep -vE "$expected" || true
 }
 
 # 5. The packages into an untouched root as a user installs them; the
@@ -74,6 +79,7 @@ readonly install_and_purge='
         -o -path /var/cache -o -path /var/lib/apt -o -path /var/lib/dpkg -o -path /var/log \) -prune \
         -o -print | LC_ALL=C sort; }
     files >/tmp/before
+    dpkg-query -W -f "\${Package}\n" | LC_ALL=C sort >/tmp/packages-before
     apt-get install -y -qq --no-install-recommends /tmp/debs/*.deb >/dev/null
     echo "installed: $(dpkg-query -W -f "\${Package} \${Version}, " cardio-risk-calc cardio-risk-calc-web)"
     status=0
@@ -137,7 +143,7 @@ check_release() { # release
     echo "--- $release: lintian -EviIL +pedantic --show-overrides on the .changes"
     grep -E '^([EWIPXO]: |Lintian v)' "$out/lintian.txt" | sort -u
     local findings
-    findings=$(lintian_findings "$out/lintian.txt")
+    findings=$(lintian_findings "$release" "$out/lintian.txt")
     [ -z "$findings" ] || { echo "FAIL: lintian: $findings"; result=1; }
     cp "$out/build.log" "$root/build/build.log"
     in_root "$root" "blhc --all --debian --line-numbers --ignore-line='.*--target=wasm32-wasi.*' /build/build.log" \
@@ -151,7 +157,7 @@ check_release() { # release
     in_root "$root" "autopkgtest --output-dir /build/autopkgtest $changes -- null" >"$out/autopkgtest.log" 2>&1 ||
         result=1
     echo "--- $release: autopkgtest"
-    sed -n '/^@@@@@@@@@@@@@@@@@@@@ summary/,$p' "$out/autopkgtest.log"
+    cat "$root/build/autopkgtest/summary" 2>/dev/null || tail -20 "$out/autopkgtest.log"
 
     # 5. Install, start and purge in the untouched root.
     mount_system "$bare"
