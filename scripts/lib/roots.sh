@@ -3,7 +3,8 @@
 # The caller sets `work` (a scratch folder) and traps release_roots on exit.
 # Needs root: it mounts proc, sys and dev.
 
-apt_cache=/var/cache/apt/archives
+# The package cache every root shares, so that each .deb is fetched once.
+apt_cache=${APT_CACHE:-/var/cache/apt/archives}
 roots=()
 
 # The archive this machine's apt uses, so a mirror or proxy set up for it
