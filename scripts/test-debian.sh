@@ -33,14 +33,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 "$repo/scripts/ensure-packages.sh" debootstrap debian-archive-keyring dpkg-dev xz-utils iproute2 util-linux
 
-work=$(mktemp -d "${TMPDIR:-/var/tmp}/test-debian.XXXXXX")
 . "$repo/scripts/lib/roots.sh"
-cleanup() {
-    release_roots || return
-    rm -rf --one-file-system "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
 
 # The source package: the release tarball as .orig.tar.xz, debian/ beside it.
 version=$(dpkg-parsechangelog -l "$repo/debian/changelog" -S Version)

@@ -27,14 +27,7 @@ if [ -n "$(git -C "$repo" status --porcelain --untracked-files=no)" ]; then
     echo "test-fresh: note: uncommitted changes are not tested, only ${commit:0:12}"
 fi
 
-work=$(mktemp -d "${TMPDIR:-/var/tmp}/test-fresh.XXXXXX")
 . "$repo/scripts/lib/roots.sh"
-cleanup() {
-    release_roots || return
-    rm -rf --one-file-system "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
 
 # The steps that failed, from make's and CTest's own reports.
 failing_steps() { # log

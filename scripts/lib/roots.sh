@@ -1,7 +1,16 @@
 # Bare Debian roots for the project's own tests, built from the Debian
 # archive with debootstrap: shared by test-fresh.sh and test-debian.sh.
-# The caller sets `work` (a scratch folder) and traps release_roots on exit.
+# Sourcing it makes the scratch folder `work` (named after the script),
+# which goes with every root made in it when the script ends.
 # Needs root: it mounts proc, sys and dev.
+
+work=$(mktemp -d "${TMPDIR:-/var/tmp}/$(basename "$0" .sh).XXXXXX")
+cleanup() {
+    release_roots || return
+    rm -rf --one-file-system "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
 
 # The package cache every root shares, so that each .deb is fetched once.
 apt_cache=${APT_CACHE:-/var/cache/apt/archives}

@@ -344,16 +344,22 @@ def mutants_of(path):
     return found
 
 
-def mutants_by_hand(paths):
-    """The faults of by_hand.tsv in the given files; each must be killed."""
-    found = []
-    for number, line in enumerate(BY_HAND.read_text(encoding="utf-8").splitlines(), 1):
+def rows_of(table, columns):
+    """(line number, four fields) of each row of a tab-separated list;
+    blank lines and comments aside."""
+    for number, line in enumerate(table.read_text(encoding="utf-8").splitlines(), 1):
         if not line.strip() or line.startswith("#"):
             continue
         fields = line.split("\t")
         if len(fields) != 4:
-            sys.exit(f"{BY_HAND.name}:{number}: expected file, text, replacement and what it breaks, tab-separated")
-        path, text, replacement, breaks = fields
+            sys.exit(f"{table.name}:{number}: expected {columns}, tab-separated")
+        yield number, fields
+
+
+def mutants_by_hand(paths):
+    """The faults of by_hand.tsv in the given files; each must be killed."""
+    found = []
+    for number, (path, text, replacement, breaks) in rows_of(BY_HAND, "file, text, replacement and what it breaks"):
         if path not in paths:
             continue
         source = (ROOT / path).read_text(encoding="utf-8")
@@ -451,13 +457,7 @@ def time_limits(worker):
 def read_equivalent():
     """file, code, change, occurrence -> reason."""
     entries = {}
-    for number, line in enumerate(EQUIVALENT.read_text(encoding="utf-8").splitlines(), 1):
-        if not line.strip() or line.startswith("#"):
-            continue
-        fields = line.split("\t")
-        if len(fields) != 4:
-            sys.exit(f"{EQUIVALENT.name}:{number}: expected file, code, change and reason, tab-separated")
-        path, code, change, reason = fields
+    for _, (path, code, change, reason) in rows_of(EQUIVALENT, "file, code, change and reason"):
         occurrence = 0
         found = re.fullmatch(r"(.*) \(#(\d+)\)", change)
         if found:
