@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # debian/ says what the project says of itself: the upstream version in
-# debian/changelog is the CMake project's, and each package's synopsis and
-# description begin with the project's summary and packaging/description.txt.
+# debian/changelog is the CMake project's, so is the home page, and each
+# package's synopsis and description begin with the project's summary and
+# packaging/description.txt.
 # Skipped (77) in a tree without debian/, such as the release tarball.
 # Usage: debian_metadata_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
@@ -11,6 +12,10 @@ fail() { echo "FAIL: $*"; exit 1; }
 cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build_dir/CMakeCache.txt"; }
 version=$(cache_value CMAKE_PROJECT_VERSION)
 summary=$(cache_value CMAKE_PROJECT_DESCRIPTION)
+
+homepage=$(cache_value CMAKE_PROJECT_HOMEPAGE_URL)
+[ "$(sed -n 's/^Homepage: //p' "$source_dir/debian/control")" = "$homepage" ] ||
+    fail "debian/control's Homepage is not the project's $homepage"
 
 debian_version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
 upstream_version=${debian_version#*:}

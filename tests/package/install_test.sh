@@ -38,12 +38,9 @@ for key in 'Name=' 'Name\[ru\]=' 'Comment=' 'Comment\[ru\]='; do
 done
 grep -q '^Categories=.*MedicalSoftware' "$desktop" || fail "no medical category"
 
-# The project has no web site of its own, so its metadata names none;
-# AppStream 1.0 (Debian 13) warns of that, and of nothing else.
-appstream=$(appstreamcli validate-tree --no-net "$prefix" 2>&1) ||
-    grep -qE '^\s*W: .*url-homepage-missing' <<<"$appstream" || { echo "$appstream"; fail "AppStream metadata"; }
+appstream=$(appstreamcli validate-tree --no-net "$prefix" 2>&1) || { echo "$appstream"; fail "AppStream metadata"; }
 echo "$appstream"
-only_notes "$(grep -v url-homepage-missing <<<"$appstream")" || fail "appstreamcli validate-tree warns"
+only_notes "$appstream" || fail "appstreamcli validate-tree warns"
 metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
 for element in '<name xml:lang="ru">' '<summary xml:lang="ru">' '<p xml:lang="ru">' \
                '<launchable type="desktop-id">'"$app_id"'.desktop</launchable>' \
