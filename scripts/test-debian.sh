@@ -83,7 +83,7 @@ readonly install_and_purge='
         cardio-risk-calc & pid=$!
         for i in $(seq 600); do xwininfo -root -tree | grep -q "\"calc\"" && break; sleep 0.1; done
         xwininfo -root -tree | grep "\"calc\"" | sed "s/^ */started under Xvfb: window /"; found=$?
-        kill $pid; wait $pid; exit $found'\''
+        kill $pid; wait $pid 2>/dev/null; exit $found'\''
     apt-get purge -y -qq --autoremove cardio-risk-calc cardio-risk-calc-web >/dev/null
     files >/tmp/after
     left=$(comm -13 /tmp/before /tmp/after)
