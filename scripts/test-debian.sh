@@ -52,13 +52,26 @@ seconds_text() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 
 # Lines of lintian's output that a package may not leave: an error, a
 # warning, an info, a pedantic or an experimental tag that no override
-# took. The source package is for unstable (Standards-Version 4.7.4), and
-# an older release's lintian knows only its own policy and says so: that
-# one warning is expected there.
+# took. One source package builds on Debian 12, 13 and unstable, and each
+# release's lintian knows its own policy: a few tags are expected on one
+# release and cannot be overridden in the package, since an override of a
+# tag that another release's lintian does not know is an error there
+# (alien-tag). They are these, each with its reason:
+declare -A expected_tags=(
+    # The package is for unstable (Standards-Version 4.7.4); an older
+    # release's lintian knows only its own policy.
+    [bookworm]='W: cardio-risk-calc source: newer-standards-version '
+    [trixie]='W: cardio-risk-calc source: newer-standards-version '
+    # What Debian 12 and 13 need: watch file version 4 (version 5 needs
+    # devscripts 2.25.16, newer than Debian 13's); debhelper compat 13 (14
+    # is only in unstable and trixie-backports); Priority, which Debian 12's
+    # lintian recommends; Rules-Requires-Root: no, without which Debian 12's
+    # dpkg builds under fakeroot.
+    [sid]='I: cardio-risk-calc source: older-debian-watch-file-standard 4 |P: cardio-risk-calc source: package-uses-old-debhelper-compat-version 13|P: cardio-risk-calc source: redundant-priority-optional-field |P: cardio-risk-calc source: redundant-rules-requires-root-no-field '
+)
 lintian_findings() { # release output
-    local expected='^$'
-    [ "$1" = sid ] || expected='^W: cardio-risk-calc source: newer-standards-version '
-    grep -E '^[EWIPX]: ' "$2" | grep -vE "$expected" || true
+    local expected=${expected_tags[$1]:-^$}
+    grep -E '^[EWIPX]: ' "$2" | grep -vE "^(${expected//|/|^})" || true
 }
 
 # 5. The packages into an untouched root as a user installs them; the
@@ -137,6 +150,7 @@ check_release() { # release
     grep -E '^([EWIPXO]: |Lintian v)' "$out/lintian.txt" | sort -u
     local findings
     findings=$(lintian_findings "$release" "$out/lintian.txt")
+    echo "expected on $release (see test-debian.sh): ${expected_tags[$release]:-none}" | sed 's/|/; /g'
     [ -z "$findings" ] || { echo "FAIL: lintian: $findings"; result=1; }
     cp "$out/build.log" "$root/build/build.log"
     in_root "$root" "blhc --all --debian --line-numbers --ignore-line='.*--target=wasm32-wasi.*' /build/build.log" \
