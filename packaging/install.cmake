@@ -28,20 +28,15 @@ add_custom_target(manual_page ALL DEPENDS ${generated_dir}/cardio-risk-calc.1.gz
 
 # The icon: the SVG source for the scalable size, and the bitmap sizes
 # rendered from it.
-find_program(RSVG_CONVERT rsvg-convert REQUIRED)
-set(icon_source ${packaging_dir}/icons/${app_id}.svg)
 set(icon_theme ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 foreach(size IN ITEMS 16 22 24 32 48 64 128 256 512)
   set(icon_png ${generated_dir}/icons/${size}x${size}/${app_id}.png)
-  add_custom_command(OUTPUT ${icon_png}
-                     COMMAND ${CMAKE_COMMAND} -E make_directory ${generated_dir}/icons/${size}x${size}
-                     COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} ${icon_source} -o ${icon_png}
-                     DEPENDS ${icon_source})
+  cardio_render_icon(${icon_png} ${size})
   list(APPEND icon_pngs ${icon_png})
   install(FILES ${icon_png} DESTINATION ${icon_theme}/${size}x${size}/apps)
 endforeach()
 add_custom_target(icons ALL DEPENDS ${icon_pngs})
-install(FILES ${icon_source} DESTINATION ${icon_theme}/scalable/apps)
+install(FILES ${CARDIO_ICON_SOURCE} DESTINATION ${icon_theme}/scalable/apps)
 
 install(FILES ${generated_dir}/${app_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${generated_dir}/${app_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
