@@ -234,7 +234,7 @@ coverage: test-packages
 
 # Mutation testing: single changes to the calculation and the window's code,
 # each built and judged by the fast tests; fails on a survivor that is not
-# explained in tests/mutation/equivalent.tsv. About 20 minutes on 2 cores.
+# explained in tests/mutation/equivalent.tsv (see TESTING.md for a run's time).
 mutation: test-packages
 	python3 tests/mutation/run_mutants.py --jobs $(JOBS) $(MUTATION_DIR)
 
