@@ -19,7 +19,7 @@
 #
 #   scripts/test-debian.sh [bookworm] [trixie] [sid]
 #
-# KEEP=1 keeps the last root (unmounted). Needs root.
+# KEEP=1 keeps the roots (unmounted). Needs root.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)

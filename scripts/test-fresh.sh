@@ -8,7 +8,7 @@
 #   scripts/test-fresh.sh [bookworm] [trixie]
 #
 # COMMIT=<rev> tests another commit than HEAD; FRESH_COMMAND replaces
-# `make test`; KEEP=1 keeps the last root (unmounted) for a look. Needs
+# `make test`; KEEP=1 keeps the roots (unmounted) for a look. Needs
 # root: it mounts proc, sys and dev.
 set -euo pipefail
 

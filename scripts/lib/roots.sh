@@ -7,7 +7,7 @@
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/$(basename "$0" .sh).XXXXXX")
 cleanup() {
     release_roots || return
-    rm -rf --one-file-system "$work"
+    [ "${KEEP:-0}" = 1 ] || rm -rf --one-file-system "$work"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
@@ -90,7 +90,7 @@ under_roots() {
 # Every process still running inside the roots, every mount under them,
 # then the roots themselves; rm stays on the roots' own file system, so a
 # mount that would not go cannot take the host's files with it. With
-# KEEP=1 the last root made stays (unmounted), for a look.
+# KEEP=1 the roots stay (unmounted), for a look.
 release_roots() {
     [ ${#roots[@]} -gt 0 ] || return 0
     local pid root target
@@ -108,12 +108,11 @@ release_roots() {
         echo "still mounted under ${roots[*]}; left in place" >&2
         return 1
     fi
-    local last=$((${#roots[@]} - 1)) k
-    for k in "${!roots[@]}"; do
-        if [ "${KEEP:-0}" = 1 ] && [ "$k" = "$last" ]; then
-            echo "kept ${roots[$k]}"
+    for root in "${roots[@]}"; do
+        if [ "${KEEP:-0}" = 1 ]; then
+            echo "kept $root"
         else
-            rm -rf --one-file-system "${roots[$k]}"
+            rm -rf --one-file-system "$root"
         fi
     done
     roots=()
