@@ -44,10 +44,11 @@ WAYLAND_TEST_PACKAGES := weston
 SCREEN_READER_TEST_PACKAGES := orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng \
                                at-spi2-core dbus
 # diffoscope shows where two builds differ;
-# gpg and gpgv sign and check the release in its test.
+# gpg (with its agent, which it does not depend on) and gpgv sign and check
+# the release in its test.
 TEST_PACKAGES := $(BUILD_PACKAGES) $(FUZZ_PACKAGES) xvfb xauth xdotool libx11-dev imagemagick \
                  x11-utils x11-xserver-utils desktop-file-utils file appstream \
-                 diffoscope-minimal gpg gpgv xz-utils \
+                 diffoscope-minimal gpg gpg-agent gpgv xz-utils \
                  groff-base python3 $(THEME_TEST_PACKAGES) $(WAYLAND_TEST_PACKAGES) \
                  $(WEB_PACKAGES) $(WEB_TEST_PACKAGES) $(SCREEN_READER_TEST_PACKAGES)
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
