@@ -147,7 +147,8 @@ web-test: test-packages node_modules build web
 	tests/web/licences_test.sh $(WEB_DIR)
 	node tests/web/lighthouse.test.mjs $(WEB_DIR)/site
 
-XVFB_RUN := xvfb-run -a -s "-screen 0 1920x1200x24 -nolisten tcp"
+# A private X server on a display no other server has (see the script).
+XVFB_RUN := scripts/with-xvfb.sh
 
 # The page tests' npm packages, exactly as locked, with no install scripts
 # (nothing downloads a browser). Node brings npm on some machines; Debian's

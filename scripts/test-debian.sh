@@ -80,7 +80,7 @@ readonly install_and_purge='
     set -e
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
-    apt-get install -y -qq --no-install-recommends xvfb xauth x11-utils >/dev/null
+    apt-get install -y -qq --no-install-recommends xvfb x11-utils >/dev/null
     files() { find / -xdev \( -path /proc -o -path /sys -o -path /dev -o -path /run -o -path /tmp \
         -o -path /var/cache -o -path /var/lib/apt -o -path /var/lib/dpkg -o -path /var/log \) -prune \
         -o -print | LC_ALL=C sort; }
@@ -92,15 +92,29 @@ readonly install_and_purge='
     cardio-risk-calc 2>/tmp/message || status=$?
     echo "started without a display: status $status: $(cat /tmp/message)"
     [ "$status" = 1 ]
-    xvfb-run -a sh -c '\''
-        cardio-risk-calc & pid=$!
-        for i in $(seq 600); do xwininfo -root -tree | grep -q "\"calc\"" && break; sleep 0.1; done
-        xwininfo -root -tree | grep "\"calc\"" | sed "s/^ */started under Xvfb: window /"; found=$?
-        kill $pid; wait $pid 2>/dev/null; exit $found'\''
+    # A display Xvfb finds free itself: roots share the abstract sockets.
+    Xvfb -displayfd 3 -nolisten tcp 3>/tmp/display 2>/dev/null & xvfb=$!
+    for i in $(seq 1200); do [ -s /tmp/display ] && break; sleep 0.1; done
+    export DISPLAY=:$(cat /tmp/display)
+    cardio-risk-calc & pid=$!
+    for i in $(seq 1200); do xwininfo -root -tree | grep -q "\"calc\"" && break; sleep 0.1; done
+    found=0
+    if xwininfo -root -tree | grep "\"calc\"" >/tmp/window; then
+        sed "s/^ */started under Xvfb: window /" /tmp/window
+    else
+        echo "no window titled calc under Xvfb"; found=1
+    fi
+    kill $pid $xvfb; wait $pid $xvfb 2>/dev/null || true
+    [ "$found" = 0 ]
     apt-get purge -y -qq --autoremove cardio-risk-calc cardio-risk-calc-web >/dev/null
     files >/tmp/after
-    left=$(comm -13 /tmp/before /tmp/after)
-    echo "left behind after the purge: ${left:-nothing}"
+    # What apt keeps because another package now needs it is not ours;
+    # files that no package owns are what the purge left behind.
+    kept=$(dpkg-query -W -f "\${Package}\n" | LC_ALL=C sort | comm -13 /tmp/packages-before - | paste -sd " ")
+    [ -z "$kept" ] || echo "kept by apt, as other packages now depend on them: $kept"
+    left=$(comm -13 /tmp/before /tmp/after | while read -r path; do
+        dpkg -S "$path" >/dev/null 2>&1 || echo "$path"; done)
+    echo "left behind after the purge, owned by no package: ${left:-nothing}"
     [ -z "$left" ]'
 
 check_release() { # release
