@@ -177,6 +177,7 @@ check_release() { # release
         apt-get install -y -qq --no-install-recommends autopkgtest >/dev/null" >>"$out/build-dep.log" 2>&1
     in_root "$root" "autopkgtest --output-dir /build/autopkgtest $changes -- null" >"$out/autopkgtest.log" 2>&1 ||
         result=1
+    cp -r "$root/build/autopkgtest" "$out/autopkgtest" 2>/dev/null || true
     echo "--- $release: autopkgtest"
     cat "$root/build/autopkgtest/summary" 2>/dev/null || tail -20 "$out/autopkgtest.log"
 
