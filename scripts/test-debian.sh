@@ -93,7 +93,7 @@ readonly install_and_purge='
     echo "started without a display: status $status: $(cat /tmp/message)"
     [ "$status" = 1 ]
     # A display Xvfb finds free itself: roots share the abstract sockets.
-    Xvfb -displayfd 3 -nolisten tcp 3>/tmp/display 2>/dev/null & xvfb=$!
+    Xvfb -displayfd 3 -nolisten tcp -noreset 3>/tmp/display 2>/dev/null & xvfb=$!
     for i in $(seq 1200); do [ -s /tmp/display ] && break; sleep 0.1; done
     export DISPLAY=:$(cat /tmp/display)
     cardio-risk-calc & pid=$!

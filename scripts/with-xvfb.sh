@@ -3,8 +3,10 @@
 # free itself (-displayfd), so that no server of another root or session
 # on this machine is taken for it, since roots share the network
 # namespace and with it the X servers' abstract sockets (which xvfb-run -a
-# does not look at). The server is stopped, and waited for, when the
-# command ends; the command's status is returned.
+# does not look at). It does not reset when its last client leaves
+# (-noreset), so that a client that connects just then is not refused. The
+# server is stopped, and waited for, when the command ends; the command's
+# status is returned.
 #   scripts/with-xvfb.sh [-s "SERVER ARGUMENTS"] COMMAND...
 set -euo pipefail
 . "$(dirname "$0")/../tests/wait.sh"
@@ -14,7 +16,7 @@ if [ "${1:-}" = -s ]; then server_args=$2; shift 2; fi
 
 display_file=$(mktemp)
 # shellcheck disable=SC2086
-Xvfb -displayfd 3 $server_args -nolisten tcp 3>"$display_file" 2>/dev/null &
+Xvfb -displayfd 3 $server_args -nolisten tcp -noreset 3>"$display_file" 2>/dev/null &
 xvfb_pid=$!
 stop() { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; rm -f "$display_file"; }
 trap stop EXIT

@@ -57,7 +57,7 @@ wait_for_file() { # file what
     wait_until test -s "$1" || fail "$2 did not start"
 }
 
-Xvfb -displayfd 3 -screen 0 1400x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1400x1000x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 wait_for_file "$work/display" "Xvfb"
 export DISPLAY=:$(cat "$work/display")
 
