@@ -17,7 +17,16 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(window firefox chromium)
 here=$(cd "$(dirname "$0")" && pwd)
 
-if pgrep -x orca >/dev/null; then
+# An Orca of this system's (its root is ours): another root's Orca, in a
+# chroot or container beside this one, shares nothing with the test's.
+orca_running_here() {
+    local pid
+    for pid in $(pgrep -x orca); do
+        [ /proc/"$pid"/root -ef / ] && return 0
+    done
+    return 1
+}
+if orca_running_here; then
     echo "SKIPPED: an Orca is running here; this test starts its own and will not disturb it"
     exit 77
 fi
