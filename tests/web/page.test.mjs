@@ -14,23 +14,14 @@ import {pathToFileURL} from 'node:url';
 import {ENGINES, LIMITS, launch, longFieldBlanks, openPage, resultLines, waitFor} from './engines.mjs';
 import {StaticServer} from './static_server.mjs';
 import {countNear, crop, decodePng, textContrast} from '../pixels.mjs';
+import {COLOURS, WIDGETS, WINDOW, widget} from '../oracle/oracle.mjs';
 
 const PAGE = path.resolve(process.argv[2]);
 const engines = process.argv.length > 3 ? process.argv.slice(3) : ENGINES;
 const AXE_SOURCE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
 const ERROR = 'Error: Enter only 0 or 1';
-const CAPTIONS = [
-    'rs2232228\n(ген HAS3)_G',
-    'rs35068180\n(ген MMP-3)_5A',
-    'rs243866\n(ген MMP-2)_A',
-    'rs3918242\n(ген \u041c\u041c\u0420-9)_T',
-];
-const HEADING = 'Калькулятор вероятности развития ранних признаков нарушения функции миокарда ' +
-    'у пациентов со злокачественными новообразованиями\nмолочной железы групп среднего ' +
-    'и низкого риска согласно HFA-ICOS получающих терапию доксорубицином';
-const CATEGORY_DESC = 'Ранние признаки дисфункции миокарда могут быть диагностированы через 12 месяцев ' +
-    'с момента окончания всех курсов химиотерапии доксорубицином';
+const CAPTIONS = WIDGETS.filter(w => w.role === 'caption').map(w => w.text);
 const PT = 96 / 72;  // CSS pixels per point
 const START = ['Z: -2.6776', 'P: 0.06430813973242154', 'NORMAL'];
 const MARKER_4 = ['Z: 0.35329999999999995', 'P: 0.5874175909210541', 'RISK'];
@@ -132,19 +123,12 @@ const CASES = [
     {
         name: 'start state: texts, fonts and places as the window, no focus, empty lines',
         async run(s) {
-            assert.equal(await s.run('return document.title'), 'calc');
+            assert.equal(await s.run('return document.title'), WINDOW.title);
             const {boxes} = await geometry(s);
             const origin = await s.run("const r = document.getElementById('window').getBoundingClientRect(); return [r.left, r.top]");
-            const expected = [
-                ['main_label', 'H1', HEADING, 12, 20, 20], ['caption1', 'LABEL', CAPTIONS[0], 8, 20, 180],
-                ['entry1', 'INPUT', '0', 12, 40, 220], ['caption2', 'LABEL', CAPTIONS[1], 8, 220, 180],
-                ['entry2', 'INPUT', '0', 12, 240, 220], ['caption3', 'LABEL', CAPTIONS[2], 8, 420, 180],
-                ['entry3', 'INPUT', '0', 12, 440, 220], ['caption4', 'LABEL', CAPTIONS[3], 8, 620, 180],
-                ['entry4', 'INPUT', '0', 12, 640, 220], ['category', 'DIV', 'Категория Б.', 12, 20, 100],
-                ['category_desc', 'DIV', CATEGORY_DESC, 10, 20, 120], ['calculate', 'BUTTON', 'Calculate', 0, 20, 260],
-                ['result_z', 'DIV', '', 12, 20, 300], ['result_p', 'DIV', '', 12, 20, 320],
-                ['result_label', 'DIV', '', 12, 20, 340],
-            ];
+            // The page's element for each of the window's roles.
+            const TAGS = {heading: 'H1', caption: 'LABEL', field: 'INPUT', text: 'DIV', button: 'BUTTON', result: 'DIV'};
+            const expected = WIDGETS.map(w => [w.id, TAGS[w.role], w.text, w.points, w.x, w.y]);
             assert.deepEqual([...boxes.keys()], expected.map(e => e[0]));
             const buttonFont = await s.run(`const b = document.body.appendChild(document.createElement('button'));
                 const st = getComputedStyle(b), font = [st.fontFamily, parseFloat(st.fontSize)]; b.remove(); return font;`);
@@ -188,11 +172,11 @@ const CASES = [
         async run(s) {
             await pressCalculate(s);
             assert.deepEqual(await resultLines(s), START);
-            assert.equal(await verdictColour(s), 'rgb(0, 0, 0)');
+            assert.equal(await verdictColour(s), COLOURS.normal);
             await typeInto(s, 3, '1');
             await pressCalculate(s);
             assert.deepEqual(await resultLines(s), MARKER_4);
-            assert.equal(await verdictColour(s), 'rgb(255, 0, 0)');
+            assert.equal(await verdictColour(s), COLOURS.risk);
             await waitFor(async () => countNear(await shotOf(s, 'result_label'), [255, 0, 0]) > 30,
                 'red pixels in the verdict');
         },
@@ -205,7 +189,7 @@ const CASES = [
             await typeInto(s, 1, '2');
             await pressCalculate(s);
             assert.deepEqual(await resultLines(s), [ERROR, MARKER_4[1], 'RISK']);
-            assert.equal(await verdictColour(s), 'rgb(255, 0, 0)');
+            assert.equal(await verdictColour(s), COLOURS.risk);
             assert.equal(await valueOf(s, 'entry2'), '2');
             await openPage(s, PAGE);
             await typeInto(s, 0, '1.0');
@@ -262,7 +246,7 @@ const CASES = [
             // The engine's accessibility tree finds each by its computed name.
             for (const [k, caption] of CAPTIONS.entries())
                 assert.equal(await s.idOfAccessibleName(caption, 'textbox'), `entry${k + 1}`);
-            assert.equal(await s.idOfAccessibleName('Calculate', 'button'), 'calculate');
+            assert.equal(await s.idOfAccessibleName(widget('calculate').text, 'button'), 'calculate');
         },
     },
     {
@@ -468,10 +452,10 @@ const CASES = [
     {
         name: 'at exactly the window\'s width the page is the window; one pixel less, a column',
         async run(s) {
-            await s.setViewport({width: 1300, height: 700});
+            await s.setViewport({width: WINDOW.width, height: 700});
             await openPage(s, PAGE);
-            assert.equal((await geometry(s)).boxes.get('entry4').left, 640);
-            await s.setViewport({width: 1299, height: 700});
+            assert.equal((await geometry(s)).boxes.get('entry4').left, widget('entry4').x);
+            await s.setViewport({width: WINDOW.width - 1, height: 700});
             await openPage(s, PAGE);
             const {boxes} = await geometry(s);
             assert.ok(boxes.get('entry1').top > boxes.get('caption1').bottom - 1, 'caption 1 above its field');

@@ -15,6 +15,7 @@ import {after, before, describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
 import {ENGINES, launch, openPage, resultLines, waitFor, waitForModule} from './engines.mjs';
+import {WINDOW} from '../oracle/oracle.mjs';
 import {StaticServer} from './static_server.mjs';
 
 const SITE = path.resolve(process.argv[2]);
@@ -181,7 +182,7 @@ for (const engine of engines) {
             try {
                 await s.reload();
                 await waitForModule(s);
-                assert.equal(await s.run('return document.title'), 'calc');
+                assert.equal(await s.run('return document.title'), WINDOW.title);
                 await calculateRisk(s);
             } finally {
                 await server.start(server.port);

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -19,6 +20,69 @@
 namespace {
 
 const QString error_text = QStringLiteral("Error: Enter only 0 or 1");
+
+// One row of the suites' shared record of what the window shows
+// (tests/oracle/window.tsv, whose header says what each column holds).
+struct OracleRow {
+    QString id;
+    QString role;
+    int point_size;  // 0: the toolkit's default font
+    QPoint position;
+    QString text;
+};
+
+QList<OracleRow> read_oracle()
+{
+    QFile file(QStringLiteral(CARDIO_ORACLE_TABLE));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", CARDIO_ORACLE_TABLE);
+    QList<OracleRow> rows;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const QList<QByteArray> cells = line.split('\t');
+        if (cells.size() != 6)
+            qFatal("%s: not six cells: %s", CARDIO_ORACLE_TABLE, line.constData());
+        rows.append({QString::fromUtf8(cells[0]), QString::fromUtf8(cells[1]), cells[2].toInt(),
+                     QPoint(cells[3].toInt(), cells[4].toInt()),
+                     QString::fromUtf8(cells[5]).replace(QStringLiteral("\\n"), QStringLiteral("\n"))});
+    }
+    return rows;
+}
+
+const QList<OracleRow> oracle = read_oracle();
+
+const OracleRow& oracle_row(const QString& id, const QString& role = {})
+{
+    for (const OracleRow& row : oracle)
+        if (row.id == id && (role.isEmpty() || row.role == role))
+            return row;
+    qFatal("no row %s in %s", qPrintable(id), CARDIO_ORACLE_TABLE);
+}
+
+// The widgets, each row but the window's and the colours'.
+QList<OracleRow> oracle_widgets()
+{
+    QList<OracleRow> widgets;
+    for (const OracleRow& row : oracle)
+        if (row.id != QLatin1String("window") && row.id != QLatin1String("colour"))
+            widgets.append(row);
+    return widgets;
+}
+
+QColor oracle_colour(const char* name)
+{
+    return QColor(oracle_row(QStringLiteral("colour"), QLatin1String(name)).text);
+}
+
+const char* widget_type(const QString& role)
+{
+    if (role == QLatin1String("field"))
+        return "QLineEdit";
+    if (role == QLatin1String("button"))
+        return "QPushButton";
+    return "QLabel";
+}
 
 QColor text_colour(const QLabel* label)
 {
@@ -120,8 +184,9 @@ private slots:
 
     void starts_with_zeros_empty_results_and_no_field_focused()
     {
-        QCOMPARE(window.root->windowTitle(), QStringLiteral("calc"));
-        QCOMPARE(window.root->size(), QSize(1300, 400));
+        const OracleRow& expected = oracle_row(QStringLiteral("window"));
+        QCOMPARE(window.root->windowTitle(), expected.text);
+        QCOMPARE(window.root->size(), QSize(expected.position.x(), expected.position.y()));
         for (QLineEdit* field : window.entries)
             QCOMPARE(field->text(), QStringLiteral("0"));
         for (QLabel* line : {window.result_z, window.result_p, window.result_label})
@@ -149,35 +214,13 @@ private slots:
 
     void widgets_are_created_in_order_with_their_texts_fonts_and_places()
     {
-        struct Expected {
-            const char* type;
-            QString text;
-            int point_size;  // 0: the toolkit's default font
-            QPoint position;
-        };
-        const Expected expected[] = {
-            {"QLabel", QStringLiteral("Калькулятор вероятности развития ранних признаков нарушения функции миокарда у пациентов со злокачественными новообразованиями\nмолочной железы групп среднего и низкого риска согласно HFA-ICOS получающих терапию доксорубицином"), 12, {20, 20}},
-            {"QLabel", QStringLiteral("rs2232228\n(ген HAS3)_G"), 8, {20, 180}},
-            {"QLineEdit", QStringLiteral("0"), 12, {40, 220}},
-            {"QLabel", QStringLiteral("rs35068180\n(ген MMP-3)_5A"), 8, {220, 180}},
-            {"QLineEdit", QStringLiteral("0"), 12, {240, 220}},
-            {"QLabel", QStringLiteral("rs243866\n(ген MMP-2)_A"), 8, {420, 180}},
-            {"QLineEdit", QStringLiteral("0"), 12, {440, 220}},
-            {"QLabel", QString::fromUtf16(u"rs3918242\n(ген \u041C\u041C\u0420-9)_T"), 8, {620, 180}},
-            {"QLineEdit", QStringLiteral("0"), 12, {640, 220}},
-            {"QLabel", QStringLiteral("Категория Б."), 12, {20, 100}},
-            {"QLabel", QStringLiteral("Ранние признаки дисфункции миокарда могут быть диагностированы через 12 месяцев с момента окончания всех курсов химиотерапии доксорубицином"), 10, {20, 120}},
-            {"QPushButton", QStringLiteral("Calculate"), 0, {20, 260}},
-            {"QLabel", QString(), 12, {20, 300}},
-            {"QLabel", QString(), 12, {20, 320}},
-            {"QLabel", QString(), 12, {20, 340}},
-        };
+        const QList<OracleRow> expected = oracle_widgets();
         const QList<QWidget*> children = drawn_children(window);
-        QCOMPARE(children.size(), qsizetype(std::size(expected)));
-        for (std::size_t k = 0; k < std::size(expected); ++k) {
-            QWidget* child = children[static_cast<qsizetype>(k)];
-            const Expected& e = expected[k];
-            QCOMPARE(child->metaObject()->className(), e.type);
+        QCOMPARE(children.size(), expected.size());
+        for (qsizetype k = 0; k < expected.size(); ++k) {
+            QWidget* child = children[k];
+            const OracleRow& e = expected[k];
+            QCOMPARE(child->metaObject()->className(), widget_type(e.role));
             QCOMPARE(child->pos(), e.position);
             QCOMPARE(child->property("text").toString(), e.text);
             if (e.point_size) {
@@ -277,7 +320,7 @@ private slots:
         QCOMPARE(window.result_z->text(), QStringLiteral("Z: -2.6776"));
         QCOMPARE(window.result_p->text(), QStringLiteral("P: 0.06430813973242154"));
         QCOMPARE(window.result_label->text(), QStringLiteral("NORMAL"));
-        QCOMPARE(text_colour(window.result_label), QColor(0, 0, 0));
+        QCOMPARE(text_colour(window.result_label), oracle_colour("normal"));
     }
 
     void marker_4_alone_gives_risk_in_red()
@@ -287,7 +330,7 @@ private slots:
         QCOMPARE(window.result_z->text(), QStringLiteral("Z: 0.35329999999999995"));
         QCOMPARE(window.result_p->text(), QStringLiteral("P: 0.5874175909210541"));
         QCOMPARE(window.result_label->text(), QStringLiteral("RISK"));
-        QCOMPARE(text_colour(window.result_label), QColor(255, 0, 0));
+        QCOMPARE(text_colour(window.result_label), oracle_colour("risk"));
     }
 
     void a_bad_field_changes_only_the_first_line()
@@ -299,7 +342,7 @@ private slots:
         QCOMPARE(window.result_z->text(), error_text);
         QCOMPARE(window.result_p->text(), QStringLiteral("P: 0.5874175909210541"));
         QCOMPARE(window.result_label->text(), QStringLiteral("RISK"));
-        QCOMPARE(text_colour(window.result_label), QColor(255, 0, 0));
+        QCOMPARE(text_colour(window.result_label), oracle_colour("risk"));
         // Fields keep what was typed.
         QCOMPARE(window.entries[1]->text(), QStringLiteral("2"));
     }
@@ -324,7 +367,7 @@ private slots:
         set_fields(window, {"0", "0", "0", "0"});
         press_calculate();
         QCOMPARE(window.result_z->width(), score_width);
-        QCOMPARE(window.result_z->pos(), QPoint(20, 300));
+        QCOMPARE(window.result_z->pos(), oracle_row(QStringLiteral("result_z")).position);
         QVERIFY(fits_its_text(window.result_z));
     }
 

@@ -19,9 +19,9 @@ color_scheme_path=/usr/share/qt6ct/colors/darker.conf
 style=Fusion
 CONF
 
-contrast() {  # contrast SHOT X Y WIDTH HEIGHT: of the text in that rectangle
-    convert "$1" -crop "$4x$5+$2+$3" +repage png24:"$work/crop.png"
-    node "$here/../pixels.mjs" contrast "$work/crop.png" 0 0 "$4" "$5"
+contrast() {  # contrast SHOT ID WIDTH HEIGHT [DX DY]: of the text in that rectangle at widget ID
+    convert "$1" -crop "$(oracle_area "${@:2}")" +repage png24:"$work/crop.png"
+    node "$here/../pixels.mjs" contrast "$work/crop.png" 0 0 "$3" "$4"
 }
 
 failures=0
@@ -33,21 +33,21 @@ check() {
     window=$(find_calculator_window)
     # Each picture once its verdict is drawn: NORMAL, then RISK in red.
     press_calculate "$window"
-    wait_for_ink "$window" 80x20+20+340 || { echo "FAIL: $theme: no verdict drawn"; exit 1; }
+    wait_for_ink "$window" "$(oracle_area result_label 80 20)" || { echo "FAIL: $theme: no verdict drawn"; exit 1; }
     import -window "$window" png24:"$work/normal.png"
     type_marker_4_and_calculate "$window"
-    [ "$(wait_for_red_pixels "$window" 80x20+20+340)" -gt 50 ] || { echo "FAIL: $theme: no red verdict"; exit 1; }
+    [ "$(wait_for_red_pixels "$window" "$(oracle_area result_label 80 20)")" -gt 50 ] || { echo "FAIL: $theme: no red verdict"; exit 1; }
     import -window "$window" png24:"$work/risk.png"
     [ -z "${keep_shots:-}" ] || cp "$work/risk.png" "$keep_shots/${theme//[^a-zA-Z0-9]/_}.png"
     kill "$program_pid"; wait "$program_pid" 2>/dev/null || true
     program_pid=
 
     local heading normal risk field button
-    heading=$(contrast "$work/normal.png" 20 20 600 20)
-    field=$(contrast "$work/normal.png" 42 222 40 20)
-    button=$(contrast "$work/normal.png" 24 263 60 16)
-    normal=$(contrast "$work/normal.png" 20 340 80 20)
-    risk=$(contrast "$work/risk.png" 20 340 80 20)
+    heading=$(contrast "$work/normal.png" main_label 600 20)
+    field=$(contrast "$work/normal.png" entry1 40 20 2 2)
+    button=$(contrast "$work/normal.png" calculate 60 16 4 3)
+    normal=$(contrast "$work/normal.png" result_label 80 20)
+    risk=$(contrast "$work/risk.png" result_label 80 20)
     echo "$theme: heading $heading, field $field, button $button, NORMAL $normal, RISK $risk"
     if ! awk -v h="$heading" -v f="$field" -v b="$button" -v n="$normal" -v r="$risk" \
         'BEGIN { exit !(h >= 4.5 && f >= 4.5 && b >= 4.5 && n >= 4.5 && r >= 3) }'; then

@@ -17,10 +17,10 @@ check() {  # check NAME SCALE [ENV...]
     local window size expected red
     window=$(find_calculator_window)
     size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
-    expected=$(scaled "$scale" 1300 400 | awk '{ print $1 "x" $2 }')
+    expected=$(scaled "$scale" $(oracle_at window) | awk '{ print $1 "x" $2 }')
     type_marker_4_and_calculate "$window" "$scale"
     local verdict_area
-    verdict_area=$(scaled "$scale" 200 30 20 340 | awk '{ printf "%dx%d+%d+%d", $1, $2, $3, $4 }')
+    verdict_area=$(scaled "$scale" 200 30 $(oracle_at result_label) | awk '{ printf "%dx%d+%d+%d", $1, $2, $3, $4 }')
     red=$(wait_for_red_pixels "$window" "$verdict_area")
     kill "$program_pid"; wait "$program_pid" 2>/dev/null || true
     program_pid=

@@ -21,7 +21,7 @@ echo "$wm_class"
 [[ "$wm_class" == *'"org.example.CardioRiskCalc"' ]] || { echo "FAIL: window class"; exit 1; }
 [[ "$(xprop -id "$window" _NET_WM_ICON)" == *"not found"* ]] || { echo "FAIL: the window sets an icon"; exit 1; }
 
-verdict_area=200x30+20+340
+verdict_area=$(oracle_area result_label 200 30)
 [ "$(red_pixels "$window" "$verdict_area")" -eq 0 ] || { echo "FAIL: red before any calculation"; exit 1; }
 
 type_marker_4_and_calculate "$window"

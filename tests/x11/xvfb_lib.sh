@@ -1,6 +1,7 @@
 # Shared by the scripts that run the calculator in a real X server: starts a
 # private Xvfb on a free display and stops it, with the program, on exit.
 . "$(dirname "${BASH_SOURCE[0]}")/../wait.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../oracle/oracle.sh"
 
 # start_xvfb [WIDTHxHEIGHT]; the server keeps its resources (Xft.dpi, say)
 # when the last client leaves.
@@ -26,20 +27,20 @@ find_calculator_window() {
     timeout "$patience_seconds" xdotool search --sync --onlyvisible --name '^calc$' | head -n 1
 }
 
-# Real X input: a 1 into field 4 (at 640,220 in the window), then a click
-# on Calculate (at 20,260); positions are multiplied by the window's scale.
+# Real X input: a 1 into field 4, then a click on Calculate; positions are
+# multiplied by the window's scale.
 type_marker_4_and_calculate() {
     local window=$1 scale=${2:-1}
-    xdotool mousemove --window "$window" $(scaled "$scale" 655 232) click 1
+    xdotool mousemove --window "$window" $(scaled "$scale" $(oracle_at entry4 15 12)) click 1
     xdotool key ctrl+a
     xdotool type 1
     press_calculate "$window" "$scale"
 }
 
-# A click on Calculate (at 20,260), at the window's scale.
+# A click on Calculate, at the window's scale.
 press_calculate() {
     local window=$1 scale=${2:-1}
-    xdotool mousemove --window "$window" $(scaled "$scale" 40 272) click 1
+    xdotool mousemove --window "$window" $(scaled "$scale" $(oracle_at calculate 20 12)) click 1
 }
 
 # The numbers after the scale, multiplied by it and rounded.
