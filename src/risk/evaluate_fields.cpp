@@ -20,7 +20,7 @@ DisplayUpdate accepted_update(const RiskResult& result)
         "Z: " + format_number(result.z),
         "P: " + format_number(result.p),
         result.at_risk ? "RISK" : "NORMAL",
-        result.at_risk ? "red" : "black",
+        result.at_risk ? risk_colour : normal_colour,
     };
 }
 

@@ -20,6 +20,10 @@ struct RiskResult {
 // Each indicator must be 0 or 1; evaluate_fields guarantees that.
 RiskResult evaluate_risk(int x1, int x2, int x3, int x4);
 
+// The verdict's colours, as CSS and the toolkit name them.
+inline constexpr const char* normal_colour = "black";
+inline constexpr const char* risk_colour = "red";
+
 // A member that is absent leaves its result line as it was.
 struct DisplayUpdate {
     std::optional<std::string> z_text, p_text, verdict_text, verdict_colour;

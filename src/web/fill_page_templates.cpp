@@ -2,10 +2,11 @@
 // window's own layout (window_layout.h), into the page's templates: the
 // page and the window then show the same texts at the same places.
 //
-// Usage: fill_page_templates PAGE_TEMPLATE STYLE_TEMPLATE PAGE_OUT STYLE_OUT
+// Usage: fill_page_templates PAGE STYLE MANIFEST PAGE_OUT STYLE_OUT MANIFEST_OUT
 // In the page, the line @MARKUP@ becomes the window's elements and
 // @TITLE@ its title; in the style, the line @LAYOUT@ becomes the rules and
-// @WINDOW_WIDTH@ the window's width in pixels.
+// @WINDOW_WIDTH@ the window's width in pixels; in all three, @WINDOW_GREY@
+// becomes the window's grey.
 #include "window_layout.h"
 
 #include <cstdio>
@@ -142,12 +143,12 @@ bool write_file(const char* path, const std::string& contents)
 
 int main(int argc, char* argv[])
 {
-    if (argc != 5) {
-        std::cerr << "usage: fill_page_templates PAGE_TEMPLATE STYLE_TEMPLATE PAGE_OUT STYLE_OUT\n";
+    if (argc != 7) {
+        std::cerr << "usage: fill_page_templates PAGE STYLE MANIFEST PAGE_OUT STYLE_OUT MANIFEST_OUT\n";
         return 2;
     }
-    std::string page_text, style_text;
-    if (!read_file(argv[1], page_text) || !read_file(argv[2], style_text)) {
+    std::string page_text, style_text, manifest_text;
+    if (!read_file(argv[1], page_text) || !read_file(argv[2], style_text) || !read_file(argv[3], manifest_text)) {
         std::cerr << "fill_page_templates: cannot read the templates\n";
         return 1;
     }
@@ -156,7 +157,9 @@ int main(int argc, char* argv[])
     replace_all(page_text, "@TITLE@", escaped(window_title));
     replace_all(style_text, "@LAYOUT@\n", layout_rules(page));
     replace_all(style_text, "@WINDOW_WIDTH@", std::to_string(window_width));
-    if (!write_file(argv[3], page_text) || !write_file(argv[4], style_text)) {
+    for (std::string* text : {&page_text, &style_text, &manifest_text})
+        replace_all(*text, "@WINDOW_GREY@", std::string(window_grey));
+    if (!write_file(argv[4], page_text) || !write_file(argv[5], style_text) || !write_file(argv[6], manifest_text)) {
         std::cerr << "fill_page_templates: cannot write the page\n";
         return 1;
     }

@@ -70,7 +70,6 @@ if [ "$variant" = file ]; then
     sources="img-src data:"
 else
     cat > "$work/head.html" <<'LINKS'
-<meta name="theme-color" content="#efefef">
 <link rel="manifest" href="manifest.webmanifest">
 <link rel="icon" type="image/png" sizes="32x32" href="icon-32.png">
 <link rel="apple-touch-icon" href="icon-192.png">

@@ -38,12 +38,6 @@ QPoint at(Point point)
     return {point.x, point.y};
 }
 
-// The verdict's colours, and the light grey the toolkit's own palette
-// draws windows in, for desktops whose theme is too dark for them.
-constexpr QRgb verdict_black = 0xFF000000;
-constexpr QRgb verdict_red = 0xFFFF0000;
-constexpr QRgb light_window_grey = 0xFFEFEFEF;
-
 // WCAG 2 relative luminance and contrast ratio.
 double relative_luminance(const QColor& colour)
 {
@@ -201,8 +195,8 @@ bool keeps_texts_readable(const QPalette& palette)
     return contrast_ratio(palette.color(QPalette::WindowText), window) >= normal_text &&
            contrast_ratio(palette.color(QPalette::Text), palette.color(QPalette::Base)) >= normal_text &&
            contrast_ratio(palette.color(QPalette::ButtonText), palette.color(QPalette::Button)) >= normal_text &&
-           contrast_ratio(QColor(verdict_black), window) >= normal_text &&
-           contrast_ratio(QColor(verdict_red), window) >= large_text;
+           contrast_ratio(QColor(QLatin1String(risk::normal_colour)), window) >= normal_text &&
+           contrast_ratio(QColor(QLatin1String(risk::risk_colour)), window) >= large_text;
 }
 
 CalculatorWindow build_window()
@@ -222,7 +216,7 @@ CalculatorWindow build_window()
     QPalette palette = window.root->palette();
     if (!keeps_texts_readable(palette)) {
         QApplication::setStyle(QStringLiteral("Fusion"));
-        palette = QPalette(QColor(light_window_grey));
+        palette = QPalette(QColor(from_utf8(window_grey)));
     }
     // Every colour its own, so that none follows the desktop's palette.
     palette.setResolveMask(~QPalette::ResolveMask(0));

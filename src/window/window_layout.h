@@ -33,6 +33,10 @@ inline constexpr std::array<std::string_view, 4> x_labels = {
 inline constexpr std::string_view button_text = "Calculate";
 inline constexpr std::string_view initial_field_text = "0";
 
+// The window's ground where the desktop's own is too dark for the black and
+// red verdict (the toolkit's own light grey), and the page's ground always.
+inline constexpr std::string_view window_grey = "#efefef";
+
 inline constexpr std::string_view font_family = "Arial";
 inline constexpr int heading_point_size = 12;
 inline constexpr int caption_point_size = 8;
