@@ -5,6 +5,7 @@
 
 #include "risk.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -24,5 +25,23 @@ constexpr std::uint32_t answer_index(const std::optional<risk::Indicators>& indi
         bits = bits << 1 | static_cast<std::uint32_t>(indicator);
     return bits;
 }
+
+// The indicators that answer_index maps to `index`: its inverse.
+constexpr std::optional<risk::Indicators> indicators_at(std::uint32_t index)
+{
+    if (index >= answer_count - 1)
+        return std::nullopt;
+    risk::Indicators indicators{};
+    for (int field = 3; field >= 0; --field, index >>= 1)
+        indicators[static_cast<std::size_t>(field)] = static_cast<int>(index & 1);
+    return indicators;
+}
+
+static_assert([] {
+    for (std::uint32_t index = 0; index < answer_count; ++index)
+        if (answer_index(indicators_at(index)) != index)
+            return false;
+    return true;
+}());
 
 }  // namespace web

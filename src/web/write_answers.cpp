@@ -15,7 +15,6 @@
 #include "answer_index.h"
 #include "risk.h"
 
-#include <array>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -52,28 +51,12 @@ std::string entry(const std::optional<risk::Indicators>& indicators)
            ',' + quoted(update.verdict_colour) + ']';
 }
 
-// No set of indicators, then every one.
-std::array<std::optional<risk::Indicators>, web::answer_count> all_indicators()
-{
-    std::array<std::optional<risk::Indicators>, web::answer_count> all{};
-    for (int bits = 0; bits < 16; ++bits) {
-        risk::Indicators indicators{};
-        for (int field = 0; field < 4; ++field)
-            indicators[field] = (bits >> field) & 1;
-        all[bits + 1] = indicators;
-    }
-    return all;
-}
-
 // Every answer, each at its index.
 std::string answers()
 {
-    std::array<std::string, web::answer_count> entries;
-    for (const auto& indicators : all_indicators())
-        entries[web::answer_index(indicators)] = entry(indicators);
     std::string out;
-    for (const std::string& answer : entries)
-        out += (out.empty() ? "[" : ",") + answer;
+    for (std::uint32_t index = 0; index < web::answer_count; ++index)
+        out += (out.empty() ? "[" : ",") + entry(web::indicators_at(index));
     return out + "]\n";
 }
 
@@ -88,8 +71,8 @@ bool plain_colour(const std::string& colour)
 std::optional<std::string> colour_rules()
 {
     std::set<std::string> colours;
-    for (const auto& indicators : all_indicators())
-        if (const auto colour = risk::display_update(indicators).verdict_colour)
+    for (std::uint32_t index = 0; index < web::answer_count; ++index)
+        if (const auto colour = risk::display_update(web::indicators_at(index)).verdict_colour)
             colours.insert(*colour);
     std::string out;
     for (const std::string& colour : colours) {
