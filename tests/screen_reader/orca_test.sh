@@ -17,16 +17,10 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(window firefox chromium)
 here=$(cd "$(dirname "$0")" && pwd)
 
-# An Orca of this system's (its root is ours): another root's Orca, in a
-# chroot or container beside this one, shares nothing with the test's.
-orca_running_here() {
-    local pid
-    for pid in $(pgrep -x orca); do
-        [ /proc/"$pid"/root -ef / ] && return 0
-    done
-    return 1
-}
-if orca_running_here; then
+# Orca will not start while a process named orca of the same user runs,
+# wherever it runs (it asks pgrep, which sees into chroots and containers
+# beside this system too), and its --replace would end that one.
+if pgrep -u "$(id -u)" -x orca >/dev/null; then
     echo "SKIPPED: an Orca is running here; this test starts its own and will not disturb it"
     exit 77
 fi
@@ -218,11 +212,19 @@ stop_target() { # window
 }
 window_gone() { ! xdotool getwindowname "$1" >/dev/null 2>&1; }
 
-window_of() { # target
-    case $1 in
-        window) xdotool search --sync --onlyvisible --name '^calc$' | head -1 ;;
-        *) xdotool search --sync --onlyvisible --name 'calc' | head -1 ;;
-    esac
+# Finds the target's window and gives it the keyboard focus, until the
+# focus holds on a window that is still there: its id is left in
+# $work/window. A browser maps and destroys windows of its own while it
+# starts, and xdotool's search ends at the first one that is gone before
+# it has been looked at; so each part is checked and tried again.
+focus_window_of() { # target
+    local pattern='^calc' window
+    [ "$1" != window ] || pattern='^calc$'
+    window=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1)
+    [ -n "$window" ] || return 1
+    timeout 10 xdotool mousemove 0 0 windowfocus --sync "$window" 2>/dev/null || return 1
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ] || return 1
+    echo "$window" >"$work/window"
 }
 
 # The same keys for every target: the captions on Tab, NORMAL after Space
@@ -239,9 +241,8 @@ run_scenario() { # target
     local target=$1 from window
     from=$(($(log_lines) + 1))
     start_target "$target"
-    window=$(timeout "$patience_seconds" bash -c "$(declare -f window_of); window_of $target") ||
-        fail "$target: no window"
-    xdotool mousemove 0 0 windowfocus --sync "$window"
+    wait_until focus_window_of "$target" || fail "$target: no window of it took the focus"
+    window=$(cat "$work/window")
     if [ "$target" = window ]; then
         expect_spoken "window: start" "$from" "calc frame" "Калькулятор вероятности развития"
         step "$target: Tab to field 1" "Tab" "$(caption 1)" "(ген HAS3)_G"
