@@ -120,7 +120,7 @@ readonly install_and_purge='
 check_release() { # release
     local release=$1 root=$work/$1 bare=$work/$1-bare out=$reports/$1 result=0
     mkdir -p "$out"
-    rm -f "$out"/*
+    rm -rf "${out:?}"/*
     make_root "$release" "$root" >"$out/bootstrap.log" 2>&1 || { cat "$out/bootstrap.log"; return 1; }
     copy_root "$root" "$bare"
     mount_system "$root"
