@@ -214,17 +214,16 @@ window_gone() { ! xdotool getwindowname "$1" >/dev/null 2>&1; }
 
 # Finds the target's window and gives it the keyboard focus, until the
 # focus holds on a window that is still there: its id is left in
-# $work/window. A browser maps and destroys windows of its own while it
+# target_window. A browser maps and destroys windows of its own while it
 # starts, and xdotool's search ends at the first one that is gone before
 # it has been looked at; so each part is checked and tried again.
 focus_window_of() { # target
-    local pattern='^calc' window
+    local pattern='^calc'
     [ "$1" != window ] || pattern='^calc$'
-    window=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1)
-    [ -n "$window" ] || return 1
-    timeout 10 xdotool mousemove 0 0 windowfocus --sync "$window" 2>/dev/null || return 1
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ] || return 1
-    echo "$window" >"$work/window"
+    target_window=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1)
+    [ -n "$target_window" ] || return 1
+    timeout 10 xdotool mousemove 0 0 windowfocus --sync "$target_window" 2>/dev/null || return 1
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$target_window" ]
 }
 
 # The same keys for every target: the captions on Tab, NORMAL after Space
@@ -238,11 +237,10 @@ caption() { # field
 }
 
 run_scenario() { # target
-    local target=$1 from window
+    local target=$1 from
     from=$(($(log_lines) + 1))
     start_target "$target"
     wait_until focus_window_of "$target" || fail "$target: no window of it took the focus"
-    window=$(cat "$work/window")
     if [ "$target" = window ]; then
         expect_spoken "window: start" "$from" "calc frame" "Калькулятор вероятности развития"
         step "$target: Tab to field 1" "Tab" "$(caption 1)" "(ген HAS3)_G"
@@ -287,7 +285,7 @@ run_scenario() { # target
         esac
         step "$target: $press" "$press" "${heard[@]}"
     done
-    stop_target "$window"
+    stop_target "$target_window"
 }
 
 for target in "${targets[@]}"; do
