@@ -75,9 +75,12 @@
     // The loader runs once the texts have been painted and the page has
     // been read: on a slow network nothing competes with the texts, and on
     // a slow processor compiling the module does not hold back the first
-    // paint. (A browser that reports no paints starts a moment after the
-    // page has loaded.) It runs as a script made from the template's text,
-    // which the page's Content-Security-Policy allows by its hash.
+    // paint. A browser that reports no paints starts a moment after the
+    // page has loaded, and then only after its next frame has been drawn:
+    // a slow first frame (WebKit with a cold shader cache on a busy
+    // processor took seconds) must not let the moment pass it. It runs as
+    // a script made from the template's text, which the page's
+    // Content-Security-Policy allows by its hash.
     let started = false;
     function startLoader() {
         if (started || document.readyState === 'loading')
@@ -93,5 +96,6 @@
         if (performance.getEntriesByType('paint').length)
             startLoader();
     });
-    addEventListener('load', () => setTimeout(startLoader, 1000));
+    const afterNextFrame = then => requestAnimationFrame(() => setTimeout(then));
+    addEventListener('load', () => setTimeout(() => afterNextFrame(startLoader), 1000));
 })();

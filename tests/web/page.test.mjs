@@ -272,6 +272,30 @@ const CASES = [
         },
         fresh: true,
     },
+    // Without paint timing the page goes by its load event: the module is
+    // loaded a moment (a second) after it, never sooner, and then answers.
+    {
+        name: 'a browser that reports no paints loads the module a moment after the page has loaded',
+        needs: ['beforeLoad'],
+        async run(s) {
+            await s.beforeEachLoad(`
+                Object.defineProperty(PerformanceObserver, 'supportedEntryTypes',
+                    {value: PerformanceObserver.supportedEntryTypes.filter(type => type !== 'paint')});
+                const entriesByType = performance.getEntriesByType.bind(performance);
+                performance.getEntriesByType = type => type === 'paint' ? [] : entriesByType(type);
+                addEventListener('load', () => { window.loadedAt = performance.now(); });
+                new MutationObserver(() => {
+                    if ('ready' in document.documentElement.dataset)
+                        window.readyAt ??= performance.now();
+                }).observe(document, {attributes: true, subtree: true, attributeFilter: ['data-ready']});`);
+            await openPage(s, PAGE);
+            const {loadedAt, readyAt} = await s.run('return {loadedAt: window.loadedAt, readyAt: window.readyAt}');
+            assert.ok(readyAt - loadedAt >= 1000, `ready ${readyAt - loadedAt} ms after the load event`);
+            await pressCalculate(s);
+            assert.deepEqual(await resultLines(s), START);
+        },
+        fresh: true,
+    },
     // A browser that cannot load the module says why in the first line,
     // and a press then leaves it there: never an answer, never silence.
     ...[
