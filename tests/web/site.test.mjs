@@ -109,7 +109,9 @@ for (const engine of engines) {
             assert.deepEqual(resources.filter(r => r.blocking === 'blocking').map(r => r.file), [], 'render-blocking');
             const module = resources.filter(r => r.file === 'calculator.wasm.gz');
             assert.equal(module.length, 1, 'one request for the module');
-            assert.ok(module[0].start > paint, `module asked for at ${module[0].start} ms, first paint at ${paint} ms`);
+            // Not before the paint: WebKit and Firefox give whole
+            // milliseconds, so a request made just after it may bear its time.
+            assert.ok(module[0].start >= paint, `module asked for at ${module[0].start} ms, first paint at ${paint} ms`);
         });
 
         // The first visit paints before the module arrives; a press made
