@@ -90,10 +90,14 @@
         loader.textContent = byId('loader').content.textContent;
         document.head.append(loader);
     }
+    // Chromium also reports a first paint of the background alone, before
+    // the texts are in.
+    const textsPainted = entries => entries.some(entry => entry.name === 'first-contentful-paint');
     if (PerformanceObserver.supportedEntryTypes?.includes('paint'))
-        new PerformanceObserver(startLoader).observe({type: 'paint', buffered: true});
+        new PerformanceObserver(list => textsPainted(list.getEntries()) && startLoader())
+            .observe({type: 'paint', buffered: true});
     document.addEventListener('DOMContentLoaded', () => {
-        if (performance.getEntriesByType('paint').length)
+        if (textsPainted(performance.getEntriesByType('paint')))
             startLoader();
     });
     const afterNextFrame = then => requestAnimationFrame(() => setTimeout(then));

@@ -39,10 +39,13 @@ async function calculateRisk(s) {
     assert.deepEqual(await resultLines(s), RISK);
 }
 
-// What the browser itself recorded of a visit: its paints, and each
-// resource's start and whether it held back rendering (Chromium says).
+// What the browser itself recorded of a visit: its first paint, its load
+// event, and each resource's start and whether it held back rendering
+// (Chromium says).
+const firstPaint = "return performance.getEntriesByType('paint').find(e => e.name === 'first-contentful-paint')?.startTime";
 const visitRecord = s => s.run(`return JSON.stringify({
-    paint: performance.getEntriesByType('paint').find(e => e.name === 'first-contentful-paint')?.startTime,
+    paint: (() => { ${firstPaint}; })(),
+    loaded: performance.getEntriesByType('navigation')[0].loadEventStart,
     resources: performance.getEntriesByType('resource').map(e => ({file: new URL(e.name).pathname.split('/').pop(),
         start: e.startTime, blocking: e.renderBlockingStatus ?? null}))})`).then(JSON.parse);
 // The head's links the browser fetches for itself when it likes, before
@@ -64,9 +67,8 @@ test('the site\'s bytes are within their budget', () => {
 });
 
 const controlled = s => s.run('return navigator.serviceWorker.controller !== null');
-// What the page knows of its workers, for a failure's message: WebKit in the
-// Debian 13 root has now and then left a reloaded page uncontrolled, and
-// the worker with it, and that has not been seen outside a full test run.
+const activated = s => s.run("return navigator.serviceWorker.ready.then(r => r.active.state === 'activated')");
+// What the page knows of its workers, for a failure's message.
 const workerState = s => s.run(`return navigator.serviceWorker.getRegistrations().then(registrations =>
     JSON.stringify({page: location.href, readyState: document.readyState,
         navigation: performance.getEntriesByType('navigation')[0]?.type,
@@ -92,26 +94,34 @@ for (const engine of engines) {
         // The order of the first visit, from the browser's own records: no
         // request of the page's stands between it and its first paint, and
         // the module is asked for only after that paint.
-        test('the first visit paints from index.html alone, then asks for the module', async () => {
+        // The page asks for its module and worker once its first paint is
+        // reported, or, where none has been a second after the load event,
+        // then: a browser without paint timing, or a first frame that slow
+        // (Chromium's and WebKit's on a busy core with cold caches). Times
+        // are whole milliseconds in WebKit and Firefox.
+        test('the first visit paints from index.html alone, then asks for the module', async t => {
             // An origin of its own, so the later tests' first visit stays theirs.
             const fresh = new StaticServer(folder, SUB_PATH);
             let record;
             try {
                 await openPage(s, await fresh.start());
+                await waitFor(() => s.run(firstPaint), 'the first contentful paint');
                 record = await visitRecord(s);
             } finally {
                 await fresh.stop();
             }
-            const {paint, resources} = record;
-            assert.equal(typeof paint, 'number', 'a first contentful paint');
-            const beforePaint = resources.filter(r => r.start < paint).map(r => r.file);
+            const {paint, loaded, resources} = record;
+            const LOADER_FALLBACK_MS = 1000;
+            const early = r => r.start < paint && r.start - loaded < LOADER_FALLBACK_MS - 1;
+            const beforePaint = resources.filter(early).map(r => r.file);
             assert.deepEqual(beforePaint.filter(file => !BROWSERS_OWN.test(file)), [], 'requested before the paint');
             assert.deepEqual(resources.filter(r => r.blocking === 'blocking').map(r => r.file), [], 'render-blocking');
             const module = resources.filter(r => r.file === 'calculator.wasm.gz');
             assert.equal(module.length, 1, 'one request for the module');
-            // Not before the paint: WebKit and Firefox give whole
-            // milliseconds, so a request made just after it may bear its time.
-            assert.ok(module[0].start >= paint, `module asked for at ${module[0].start} ms, first paint at ${paint} ms`);
+            const times = `module asked for at ${module[0].start} ms, first paint at ${paint} ms, load at ${loaded} ms`;
+            assert.ok(!early(module[0]), times);
+            if (module[0].start < paint)
+                t.diagnostic(`no paint reported a second after the load event: ${times}`);
         });
 
         // The first visit paints before the module arrives; a press made
@@ -136,6 +146,14 @@ for (const engine of engines) {
                 }
                 await waitForModule(s);
                 assert.deepEqual(await resultLines(s), START);
+                // The visit lasts until its worker has activated, as the
+                // later cases need. WebKit 2.50 and 2.52 never finish a
+                // registration whose page is left after the worker's script
+                // has arrived and before the registration is settled: it
+                // stays installing, and every later registration of the
+                // site waits behind it, so no page of the site is ever
+                // controlled in that session.
+                await waitFor(() => activated(s), 'the first visit\'s worker, activated');
             });
 
         test('the manifest parses; Chromium finds the app installable', async t => {
@@ -167,10 +185,9 @@ for (const engine of engines) {
         test('the worker controls the page after a reload', async () => {
             await openPage(s, url);
             // Reloaded only once the worker has finished activating: a load
-            // that starts while it activates may go past it in WebKit (the
-            // load after that is controlled).
-            await waitFor(() => s.run("return navigator.serviceWorker.ready.then(r => r.active.state === 'activated')"),
-                'the worker, activated');
+            // that starts while it activates may go past it in WebKit and
+            // Firefox (the load after that is controlled).
+            await waitFor(() => activated(s), 'the worker, activated');
             await s.reload();
             await waitFor(() => controlled(s), 'control by the worker').catch(async error => {
                 const log = s.browserLog ? `; the browser's log ends:\n${s.browserLog()}` : '';
