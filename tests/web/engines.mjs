@@ -243,25 +243,37 @@ class SeleniumWebKitSession {
     // reports, so the viewport gets the asked size. Where the window cannot
     // be that narrow, pages are opened in a frame of the asked size.
     async setViewport({width = 1400, height = 700}) {
-        const window = this.driver.manage().window();
         this.frame = null;
         await this.driver.switchTo().defaultContent();
         try {
-            await window.setRect({x: 0, y: 0, width, height});
+            await this.resizeWindow(width, height);
             for (let attempt = 0; attempt < 3; ++attempt) {
                 const [innerWidth, innerHeight] = await this.driver.executeScript(
                     'return [document.documentElement.clientWidth, window.innerHeight]');
                 if (innerWidth === width && innerHeight === height)
                     return;
-                const rect = await window.getRect();
-                await window.setRect({x: 0, y: 0, width: rect.width + width - innerWidth,
-                    height: rect.height + height - innerHeight});
+                const rect = await this.driver.manage().window().getRect();
+                await this.resizeWindow(rect.width + width - innerWidth, rect.height + height - innerHeight);
             }
         } catch {
             // a size the window cannot take
         }
         this.frame = {width, height};
-        await window.setRect({x: 0, y: 0, width: width + 400, height: height + 200});
+        await this.resizeWindow(width + 400, height + 200);
+    }
+
+    // The page learns of the window's new size a moment after the driver
+    // has set it (on a busy core, after the next reading of it): a size
+    // that changed is read once the page has had its resize event.
+    async resizeWindow(width, height) {
+        const window = this.driver.manage().window();
+        const before = await window.getRect();
+        await this.driver.executeScript(`window.resizedForTest = false;
+            addEventListener('resize', () => { window.resizedForTest = true; }, {once: true});`);
+        await window.setRect({x: 0, y: 0, width, height});
+        const after = await window.getRect();
+        if (after.width !== before.width || after.height !== before.height)
+            await waitFor(() => this.driver.executeScript('return window.resizedForTest'), 'the page at its new size');
     }
 
     async open(file) {

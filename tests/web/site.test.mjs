@@ -84,6 +84,8 @@ for (const engine of engines) {
             server = new StaticServer(folder, SUB_PATH);
             url = await server.start();
             s = await launch(engine, {width: 1400, height: 700});
+            // In a frame under a page from disk the site would get no worker.
+            assert.equal(s.frame ?? null, null, 'the site in the browser\'s window, not in a frame');
         });
         after(async () => {
             await s?.close();
