@@ -94,13 +94,12 @@ for (const engine of engines) {
         });
 
         // The order of the first visit, from the browser's own records: no
-        // request of the page's stands between it and its first paint, and
-        // the module is asked for only after that paint.
-        // The page asks for its module and worker once its first paint is
-        // reported, or, where none has been a second after the load event,
-        // then: a browser without paint timing, or a first frame that slow
-        // (Chromium's and WebKit's on a busy core with cold caches). Times
-        // are whole milliseconds in WebKit and Firefox.
+        // request of the page's stands between it and its first contentful
+        // paint, and the module is asked for only after that paint, or,
+        // where none has been reported a second after the load event (a
+        // browser without paint timing, or a first frame that slow: Chromium's
+        // and WebKit's on a busy core with cold caches), not before then.
+        // Times are whole milliseconds in WebKit and Firefox.
         test('the first visit paints from index.html alone, then asks for the module', async t => {
             // An origin of its own, so the later tests' first visit stays theirs.
             const fresh = new StaticServer(folder, SUB_PATH);
