@@ -363,6 +363,10 @@ export async function launch(engine, options = {}) {
     return PuppeteerSession.launch(engine, options);
 }
 
+// The page starts its loader at the first contentful paint, or, where none
+// has been reported, this long after the load event (page.js).
+export const LOADER_FALLBACK_MS = 1000;
+
 // Waits until the page's module is ready for input.
 export async function waitForModule(session) {
     await waitFor(() => session.run("return 'ready' in document.documentElement.dataset"), 'the module');

@@ -11,7 +11,7 @@ import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {ENGINES, LIMITS, launch, longFieldBlanks, openPage, resultLines, waitFor} from './engines.mjs';
+import {ENGINES, LIMITS, LOADER_FALLBACK_MS, launch, longFieldBlanks, openPage, resultLines, waitFor} from './engines.mjs';
 import {StaticServer} from './static_server.mjs';
 import {countNear, crop, decodePng, textContrast} from '../pixels.mjs';
 import {COLOURS, WIDGETS, WINDOW, widget} from '../oracle/oracle.mjs';
@@ -273,7 +273,7 @@ const CASES = [
         fresh: true,
     },
     // Without paint timing the page goes by its load event: the module is
-    // loaded a moment (a second) after it, never sooner, and then answers.
+    // loaded a moment after it, never sooner, and then answers.
     {
         name: 'a browser that reports no paints loads the module a moment after the page has loaded',
         needs: ['beforeLoad'],
@@ -290,7 +290,7 @@ const CASES = [
                 }).observe(document, {attributes: true, subtree: true, attributeFilter: ['data-ready']});`);
             await openPage(s, PAGE);
             const {loadedAt, readyAt} = await s.run('return {loadedAt: window.loadedAt, readyAt: window.readyAt}');
-            assert.ok(readyAt - loadedAt >= 1000, `ready ${readyAt - loadedAt} ms after the load event`);
+            assert.ok(readyAt - loadedAt >= LOADER_FALLBACK_MS, `ready ${readyAt - loadedAt} ms after the load event`);
             await pressCalculate(s);
             assert.deepEqual(await resultLines(s), START);
         },

@@ -14,7 +14,7 @@ import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
-import {ENGINES, launch, openPage, resultLines, waitFor, waitForModule} from './engines.mjs';
+import {ENGINES, LOADER_FALLBACK_MS, launch, openPage, resultLines, waitFor, waitForModule} from './engines.mjs';
 import {WINDOW} from '../oracle/oracle.mjs';
 import {StaticServer} from './static_server.mjs';
 
@@ -42,9 +42,9 @@ async function calculateRisk(s) {
 // What the browser itself recorded of a visit: its first paint, its load
 // event, and each resource's start and whether it held back rendering
 // (Chromium says).
-const firstPaint = "return performance.getEntriesByType('paint').find(e => e.name === 'first-contentful-paint')?.startTime";
+const firstPaint = "performance.getEntriesByType('paint').find(e => e.name === 'first-contentful-paint')?.startTime";
 const visitRecord = s => s.run(`return JSON.stringify({
-    paint: (() => { ${firstPaint}; })(),
+    paint: ${firstPaint},
     loaded: performance.getEntriesByType('navigation')[0].loadEventStart,
     resources: performance.getEntriesByType('resource').map(e => ({file: new URL(e.name).pathname.split('/').pop(),
         start: e.startTime, blocking: e.renderBlockingStatus ?? null}))})`).then(JSON.parse);
@@ -106,13 +106,12 @@ for (const engine of engines) {
             let record;
             try {
                 await openPage(s, await fresh.start());
-                await waitFor(() => s.run(firstPaint), 'the first contentful paint');
+                await waitFor(() => s.run(`return ${firstPaint}`), 'the first contentful paint');
                 record = await visitRecord(s);
             } finally {
                 await fresh.stop();
             }
             const {paint, loaded, resources} = record;
-            const LOADER_FALLBACK_MS = 1000;
             const early = r => r.start < paint && r.start - loaded < LOADER_FALLBACK_MS - 1;
             const beforePaint = resources.filter(early).map(r => r.file);
             assert.deepEqual(beforePaint.filter(file => !BROWSERS_OWN.test(file)), [], 'requested before the paint');
