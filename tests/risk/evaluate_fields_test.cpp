@@ -1,3 +1,4 @@
+#include "known_answers.h"
 #include "risk.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -12,41 +14,44 @@ using Fields = std::array<std::string, 4>;
 
 struct Outcome {
     Fields fields;
-    const char* z_text;
-    const char* p_text;       // nullptr: absent
-    const char* verdict_text; // nullptr: absent
-    const char* verdict_colour;
+    std::optional<std::string> z_text, p_text, verdict_text, verdict_colour;  // nullopt: absent
 };
 
-std::optional<std::string> member(const char* text)
+Outcome accepted(const Fields& fields, const known::Answer& answer)
 {
-    return text ? std::optional<std::string>(text) : std::nullopt;
+    return {fields, answer.z_line, answer.p_line, answer.verdict, answer.colour};
 }
 
-const Outcome cases[] = {
-        {{"0", "0", "0", "0"}, "Z: -2.6776", "P: 0.06430813973242154", "NORMAL", "black"},
-        {{"0", "0", "0", "1"}, "Z: 0.35329999999999995", "P: 0.5874175909210541", "RISK", "red"},
-        {{"1", "1", "0", "0"}, "Z: 0.36140000000000017", "P: 0.5893792922839451", "RISK", "red"},
-        {{"0", "0", "1", "0"}, "Z: -4.6373", "P: 0.009590931895934622", "NORMAL", "black"},
-        {{"1", "1", "1", "1"}, "Z: 1.4326", "P: 0.8073061026559082", "RISK", "red"},
-        {{" +01 ", "-0", "0_0", "\u0660"}, "Z: -1.7346", "P: 0.1500001345620333", "NORMAL", "black"},
-        {{"2", "0", "0", "0"}, "Error: Enter only 0 or 1", nullptr, nullptr, nullptr},
-        {{"", "0", "0", "0"}, "Error: Enter only 0 or 1", nullptr, nullptr, nullptr},
-        {{"0", "0", "0", "-1"}, "Error: Enter only 0 or 1", nullptr, nullptr, nullptr},
-        {{"0", "10", "0", "0"}, "Error: Enter only 0 or 1", nullptr, nullptr, nullptr},
-        {{"0", "0", "1.0", "0"}, "Error: Enter only 0 or 1", nullptr, nullptr, nullptr},
-        {{"1", "1", "1", "one"}, "Error: Enter only 0 or 1", nullptr, nullptr, nullptr},
-        {{"0", "0", "0", "99999999999999999999999"}, "Error: Enter only 0 or 1", nullptr, nullptr, nullptr},
-};
+Outcome rejected(const Fields& fields)
+{
+    return {fields, known::table().rejected, std::nullopt, std::nullopt, std::nullopt};
+}
+
+std::vector<Outcome> all_cases()
+{
+    std::vector<Outcome> cases;
+    for (const known::Answer& answer : known::table().accepted)
+        cases.push_back(accepted(answer.fields, answer));
+    cases.push_back(accepted({" +01 ", "-0", "0_0", "\u0660"}, known::answer({1, 0, 0, 0})));
+    for (const Fields& fields : {Fields{"2", "0", "0", "0"}, Fields{"", "0", "0", "0"}, Fields{"0", "0", "0", "-1"},
+                                 Fields{"0", "10", "0", "0"}, Fields{"0", "0", "1.0", "0"},
+                                 Fields{"1", "1", "1", "one"}, Fields{"0", "0", "0", "99999999999999999999999"}})
+        cases.push_back(rejected(fields));
+    return cases;
+}
+
+const std::vector<Outcome> cases = all_cases();
+const Outcome at_risk = accepted({"0", "0", "0", "1"}, known::answer({0, 0, 0, 1}));
+const Outcome bad_input = rejected({"2", "0", "0", "0"});
 
 void expect_outcome(const Outcome& c)
 {
     SCOPED_TRACE(testing::PrintToString(c.fields));
     const risk::DisplayUpdate update = risk::evaluate_fields(c.fields);
-    EXPECT_EQ(update.z_text, member(c.z_text));
-    EXPECT_EQ(update.p_text, member(c.p_text));
-    EXPECT_EQ(update.verdict_text, member(c.verdict_text));
-    EXPECT_EQ(update.verdict_colour, member(c.verdict_colour));
+    EXPECT_EQ(update.z_text, c.z_text);
+    EXPECT_EQ(update.p_text, c.p_text);
+    EXPECT_EQ(update.verdict_text, c.verdict_text);
+    EXPECT_EQ(update.verdict_colour, c.verdict_colour);
 }
 
 TEST(EvaluateFields, GivesTheThreeOutcomesWithTheirExactTexts)
@@ -60,8 +65,8 @@ TEST(EvaluateFields, GivesTheThreeOutcomesWithTheirExactTexts)
 TEST(EvaluateFields, EveryCallStartsFromItsFourTextsAlone)
 {
     for (auto c = std::rbegin(cases); c != std::rend(cases); ++c) {
-        expect_outcome(cases[6]);
-        expect_outcome(cases[1]);
+        expect_outcome(bad_input);
+        expect_outcome(at_risk);
         expect_outcome(*c);
     }
 }
@@ -83,7 +88,7 @@ TEST(EvaluateFields, ReadsTheIndicatorsInFieldOrder)
         SCOPED_TRACE(testing::PrintToString(read.fields));
         EXPECT_EQ(risk::read_indicators(read.fields), read.indicators);
     }
-    EXPECT_EQ(risk::display_update(std::nullopt).z_text, "Error: Enter only 0 or 1");
+    EXPECT_EQ(risk::display_update(std::nullopt).z_text, known::table().rejected);
 
     // The page's module hands over views of its buffers, which end where
     // the field's text ends, not at a NUL.
