@@ -1,4 +1,5 @@
 #include "calculator_window.h"
+#include "known_answers.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -19,7 +20,22 @@
 
 namespace {
 
-const QString error_text = QStringLiteral("Error: Enter only 0 or 1");
+QString qtext(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+// The known answers (tests/oracle/answers.tsv) that the tests below use.
+const QString error_text = qtext(known::table().rejected);
+const known::Answer& start_values = known::answer({0, 0, 0, 0});
+const known::Answer& marker_1 = known::answer({1, 0, 0, 0});
+const known::Answer& marker_4 = known::answer({0, 0, 0, 1});
+
+// The three lines as the screen reader is told them at once.
+QString all_lines(const known::Answer& answer)
+{
+    return qtext(answer.z_line + '\n' + answer.p_line + '\n' + answer.verdict);
+}
 
 // One row of the suites' shared record of what the window shows
 // (tests/oracle/window.tsv, whose header says what each column holds).
@@ -317,9 +333,9 @@ private slots:
     void calculate_at_once_gives_the_start_values_result_in_black()
     {
         press_calculate();
-        QCOMPARE(window.result_z->text(), QStringLiteral("Z: -2.6776"));
-        QCOMPARE(window.result_p->text(), QStringLiteral("P: 0.06430813973242154"));
-        QCOMPARE(window.result_label->text(), QStringLiteral("NORMAL"));
+        QCOMPARE(window.result_z->text(), qtext(start_values.z_line));
+        QCOMPARE(window.result_p->text(), qtext(start_values.p_line));
+        QCOMPARE(window.result_label->text(), qtext(start_values.verdict));
         QCOMPARE(text_colour(window.result_label), oracle_colour("normal"));
     }
 
@@ -327,9 +343,9 @@ private slots:
     {
         set_fields(window, {"0", "0", "0", "1"});
         press_calculate();
-        QCOMPARE(window.result_z->text(), QStringLiteral("Z: 0.35329999999999995"));
-        QCOMPARE(window.result_p->text(), QStringLiteral("P: 0.5874175909210541"));
-        QCOMPARE(window.result_label->text(), QStringLiteral("RISK"));
+        QCOMPARE(window.result_z->text(), qtext(marker_4.z_line));
+        QCOMPARE(window.result_p->text(), qtext(marker_4.p_line));
+        QCOMPARE(window.result_label->text(), qtext(marker_4.verdict));
         QCOMPARE(text_colour(window.result_label), oracle_colour("risk"));
     }
 
@@ -340,8 +356,8 @@ private slots:
         set_fields(window, {"0", "2", "0", "1"});
         press_calculate();
         QCOMPARE(window.result_z->text(), error_text);
-        QCOMPARE(window.result_p->text(), QStringLiteral("P: 0.5874175909210541"));
-        QCOMPARE(window.result_label->text(), QStringLiteral("RISK"));
+        QCOMPARE(window.result_p->text(), qtext(marker_4.p_line));
+        QCOMPARE(window.result_label->text(), qtext(marker_4.verdict));
         QCOMPARE(text_colour(window.result_label), oracle_colour("risk"));
         // Fields keep what was typed.
         QCOMPARE(window.entries[1]->text(), QStringLiteral("2"));
@@ -376,10 +392,10 @@ private slots:
         // The visible part of field 4 is only blanks; the 1 lies far beyond.
         set_fields(window, {"0", "0", "0", QString(100000, QLatin1Char(' ')) + "1"});
         press_calculate();
-        QCOMPARE(window.result_label->text(), QStringLiteral("RISK"));
+        QCOMPARE(window.result_label->text(), qtext(marker_4.verdict));
         set_fields(window, {"0", "0", "0", "00000000001"});
         press_calculate();
-        QCOMPARE(window.result_label->text(), QStringLiteral("RISK"));
+        QCOMPARE(window.result_label->text(), qtext(marker_4.verdict));
         set_fields(window, {"0", "0", "0", "1" + QString(100000, QLatin1Char(' ')) + "x"});
         press_calculate();
         QCOMPARE(window.result_z->text(), error_text);
@@ -413,8 +429,8 @@ private slots:
             Qt::Key key;
             QString field_1;
             QString z_line;
-        } presses[] = {{Qt::Key_Space, "1", "Z: -1.7346"},
-                       {Qt::Key_Return, "0", "Z: -2.6776"},
+        } presses[] = {{Qt::Key_Space, "1", qtext(marker_1.z_line)},
+                       {Qt::Key_Return, "0", qtext(start_values.z_line)},
                        {Qt::Key_Enter, "x", error_text}};
         button->setFocus();
         for (const auto& press : presses) {
@@ -479,8 +495,8 @@ private slots:
             QStringList fields;
             QString heard;
         } presses[] = {
-            {{"0", "0", "0", "0"}, "Z: -2.6776\nP: 0.06430813973242154\nNORMAL"},
-            {{"0", "0", "0", "1"}, "Z: 0.35329999999999995\nP: 0.5874175909210541\nRISK"},
+            {{"0", "0", "0", "0"}, all_lines(start_values)},
+            {{"0", "0", "0", "1"}, all_lines(marker_4)},
             {{"0", "2", "0", "1"}, error_text},
             {{"0", "2", "0", "1"}, error_text},
         };
@@ -513,9 +529,9 @@ private slots:
     {
         set_fields(window, {"0", "0", "0", "1"});
         press_calculate();
-        QCOMPARE(accessible_name(window.result_z), QStringLiteral("Z: 0.35329999999999995"));
-        QCOMPARE(accessible_name(window.result_p), QStringLiteral("P: 0.5874175909210541"));
-        QCOMPARE(accessible_name(window.result_label), QStringLiteral("RISK"));
+        QCOMPARE(accessible_name(window.result_z), qtext(marker_4.z_line));
+        QCOMPARE(accessible_name(window.result_p), qtext(marker_4.p_line));
+        QCOMPARE(accessible_name(window.result_label), qtext(marker_4.verdict));
     }
 
     void a_light_desktop_palette_is_kept_for_the_whole_run()
@@ -603,7 +619,7 @@ private slots:
         QTest::mouseRelease(line, Qt::LeftButton, {}, QPoint(line->width() - 1, middle));
         QCOMPARE(line->selectedText(), line->text());
         QTest::keySequence(line, QKeySequence::Copy);
-        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("P: 0.06430813973242154"));
+        QCOMPARE(QApplication::clipboard()->text(), qtext(start_values.p_line));
     }
 };
 
