@@ -1,6 +1,8 @@
-# The suites' shared record of what the window shows (window.tsv, whose
-# header says what each column holds), for the shell suites.
+# The suites' shared records of what the window shows (window.tsv) and of
+# the known answers (answers.tsv), whose headers say what each column
+# holds, for the shell suites.
 oracle_table=$(dirname "${BASH_SOURCE[0]}")/window.tsv
+answers_table=$(dirname "${BASH_SOURCE[0]}")/answers.tsv
 
 # oracle_at ID [DX DY]: the x and y of widget ID (for the window, its width
 # and height), moved by DX and DY.
@@ -16,4 +18,18 @@ oracle_area() {
     local x y
     read -r x y < <(oracle_at "$1" "${4:-0}" "${5:-0}")
     echo "$2x$3+$x+$y"
+}
+
+# oracle_colour NAME: the verdict's colour NAME (normal, risk) as #rrggbb.
+oracle_colour() {
+    awk -F'\t' -v name="$1" '$1 == "colour" && $2 == name { print $6; found = 1; exit } END { exit !found }' \
+        "$oracle_table" || { echo "no colour $1 in $oracle_table" >&2; return 1; }
+}
+
+# oracle_line MARKERS N: the text of result line N (1 to 3) after
+# "Calculate" with the fields MARKERS (0001: a 1 in field 4 alone), or the
+# first line's message for MARKERS "rejected".
+oracle_line() {
+    awk -F'\t' -v key="$1" -v n="$2" '$1 == key { print $(n + 1); found = 1; exit } END { exit !found }' \
+        "$answers_table" || { echo "no $1 in $answers_table" >&2; return 1; }
 }

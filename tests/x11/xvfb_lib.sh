@@ -51,10 +51,11 @@ scaled() {
 
 # Count of red pixels (anti-aliased edges included) inside a rectangle of the window.
 red_pixels() {
-    local window=$1 geometry=$2
+    local window=$1 geometry=$2 red
+    red=$(oracle_colour risk)
     import -window "$window" png:- |
-        convert png:- -crop "$geometry" +repage -fuzz 25% -fill black +opaque '#FF0000' \
-            -fill white -opaque '#FF0000' -colorspace Gray -format '%[fx:int(mean*w*h+0.5)]' info:
+        convert png:- -crop "$geometry" +repage -fuzz 25% -fill black +opaque "$red" \
+            -fill white -opaque "$red" -colorspace Gray -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
 # Red pixels in the rectangle once the verdict has turned red (more than
