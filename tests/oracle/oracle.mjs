@@ -1,5 +1,6 @@
-// The suites' shared record of what the window shows (window.tsv, whose
-// header says what each column holds), for the page's tests.
+// The suites' shared records of what the window shows (window.tsv) and of
+// the known answers (answers.tsv), whose headers say what each column
+// holds, for the page's tests.
 import {readFileSync} from 'node:fs';
 
 const rows = readFileSync(new URL('window.tsv', import.meta.url), 'utf8')
@@ -15,8 +16,19 @@ export const WINDOW = {title: windowRow.text, width: windowRow.x, height: window
 // Each widget, in the window's order.
 export const WIDGETS = rows.filter(row => row.id !== 'window' && row.id !== 'colour');
 export const widget = id => WIDGETS.find(row => row.id === id);
-// The verdict's colours as a browser computes them: "rgb(r, g, b)".
-export const COLOURS = Object.fromEntries(rows.filter(row => row.id === 'colour').map(row => {
-    const [r, g, b] = [1, 3, 5].map(k => parseInt(row.text.slice(k, k + 2), 16));
-    return [row.role, `rgb(${r}, ${g}, ${b})`];
-}));
+// The verdict's colours, as [r, g, b] and as a browser computes them: "rgb(r, g, b)".
+export const RGB = Object.fromEntries(rows.filter(row => row.id === 'colour').map(row =>
+    [row.role, [1, 3, 5].map(k => parseInt(row.text.slice(k, k + 2), 16))]));
+export const COLOURS = Object.fromEntries(Object.entries(RGB).map(([name, [r, g, b]]) =>
+    [name, `rgb(${r}, ${g}, ${b})`]));
+
+// The known answers (answers.tsv, whose header says what each column
+// holds): ANSWERS['0001'] is the three lines for a 1 in field 4 alone, and
+// ERROR the first line's message for bad input.
+const answerRows = readFileSync(new URL('answers.tsv', import.meta.url), 'utf8')
+    .split('\n')
+    .filter(line => line && !line.startsWith('#'))
+    .map(line => line.split('\t'));
+export const ANSWERS = Object.fromEntries(answerRows.filter(([key]) => key !== 'rejected')
+    .map(([markers, ...lines]) => [markers, lines.slice(0, 3)]));
+export const ERROR = answerRows.find(([key]) => key === 'rejected')[1];

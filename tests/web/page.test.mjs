@@ -14,17 +14,16 @@ import {pathToFileURL} from 'node:url';
 import {ENGINES, LIMITS, LOADER_FALLBACK_MS, launch, longFieldBlanks, openPage, resultLines, waitFor} from './engines.mjs';
 import {StaticServer} from './static_server.mjs';
 import {countNear, crop, decodePng, textContrast} from '../pixels.mjs';
-import {COLOURS, WIDGETS, WINDOW, widget} from '../oracle/oracle.mjs';
+import {ANSWERS, COLOURS, ERROR, RGB, WIDGETS, WINDOW, widget} from '../oracle/oracle.mjs';
 
 const PAGE = path.resolve(process.argv[2]);
 const engines = process.argv.length > 3 ? process.argv.slice(3) : ENGINES;
 const AXE_SOURCE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
-const ERROR = 'Error: Enter only 0 or 1';
 const CAPTIONS = WIDGETS.filter(w => w.role === 'caption').map(w => w.text);
 const PT = 96 / 72;  // CSS pixels per point
-const START = ['Z: -2.6776', 'P: 0.06430813973242154', 'NORMAL'];
-const MARKER_4 = ['Z: 0.35329999999999995', 'P: 0.5874175909210541', 'RISK'];
+const START = ANSWERS['0000'];
+const MARKER_4 = ANSWERS['0001'];
 
 // Run before the page's script: the module's inflated bytes are held back
 // until window.releaseModule() is called.
@@ -177,7 +176,7 @@ const CASES = [
             await pressCalculate(s);
             assert.deepEqual(await resultLines(s), MARKER_4);
             assert.equal(await verdictColour(s), COLOURS.risk);
-            await waitFor(async () => countNear(await shotOf(s, 'result_label'), [255, 0, 0]) > 30,
+            await waitFor(async () => countNear(await shotOf(s, 'result_label'), RGB.risk) > 30,
                 'red pixels in the verdict');
         },
     },
@@ -188,7 +187,7 @@ const CASES = [
             await pressCalculate(s);
             await typeInto(s, 1, '2');
             await pressCalculate(s);
-            assert.deepEqual(await resultLines(s), [ERROR, MARKER_4[1], 'RISK']);
+            assert.deepEqual(await resultLines(s), [ERROR, MARKER_4[1], MARKER_4[2]]);
             assert.equal(await verdictColour(s), COLOURS.risk);
             assert.equal(await valueOf(s, 'entry2'), '2');
             await openPage(s, PAGE);
@@ -231,10 +230,10 @@ const CASES = [
             await pad('entry4');
             assert.equal(await s.run("return document.getElementById('entry4').value.length"), 2 * side + 1);
             await pressCalculate(s);
-            assert.equal((await resultLines(s))[2], 'RISK');
+            assert.equal((await resultLines(s))[2], MARKER_4[2]);
             await pad('entry1');
             await pressCalculate(s);
-            assert.equal((await resultLines(s))[2], 'RISK');
+            assert.equal((await resultLines(s))[2], MARKER_4[2]);
             await s.run("const e = document.getElementById('entry4'); e.value += 'x'");
             await pressCalculate(s);
             assert.equal((await resultLines(s))[0], ERROR);
@@ -425,7 +424,7 @@ const CASES = [
             await pressCalculate(s);
             await typeInto(s, 2, 'x');
             await pressCalculate(s);
-            assert.deepEqual(await resultLines(s), [ERROR, MARKER_4[1], 'RISK']);
+            assert.deepEqual(await resultLines(s), [ERROR, MARKER_4[1], MARKER_4[2]]);
             assert.equal(await s.run("return getComputedStyle(document.getElementById('entry1')).left"), '40px');
             assert.deepEqual(await s.run('return window.violations'), []);
         },
@@ -442,7 +441,7 @@ const CASES = [
                     await openPage(s, where);
                     await typeInto(s, 3, '1');
                     await pressCalculate(s);
-                    assert.equal((await resultLines(s))[2], 'RISK');
+                    assert.equal((await resultLines(s))[2], MARKER_4[2]);
                     // The engine's own log where it keeps one (Firefox's has
                     // no file: requests); the page's Resource Timing too.
                     // Its icon is a data: URL inside it.

@@ -15,15 +15,15 @@ import {after, before, describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
 import {ENGINES, LOADER_FALLBACK_MS, launch, openPage, resultLines, waitFor, waitForModule} from './engines.mjs';
-import {WINDOW} from '../oracle/oracle.mjs';
+import {ANSWERS, WINDOW} from '../oracle/oracle.mjs';
 import {StaticServer} from './static_server.mjs';
 
 const SITE = path.resolve(process.argv[2]);
 const engines = process.argv.length > 3 ? process.argv.slice(3) : ENGINES;
 const SOURCE = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../src/web');
 const SUB_PATH = '/clinic/tools/cardio-risk-calc/';
-const RISK = ['Z: 0.35329999999999995', 'P: 0.5874175909210541', 'RISK'];
-const START = ['Z: -2.6776', 'P: 0.06430813973242154', 'NORMAL'];
+const RISK = ANSWERS['0001'];
+const START = ANSWERS['0000'];
 
 // A changed build: another title in the page, and the worker written anew
 // from the changed files, as the build writes it.
