@@ -26,6 +26,7 @@ if pgrep -u "$(id -u)" -x orca >/dev/null; then
 fi
 
 . "$here/../wait.sh"
+. "$here/../oracle/oracle.sh"
 work=$(mktemp -d)
 # Every process this test starts, and every one they start (D-Bus starts
 # some on its own), carries this mark in its environment: the test ends
@@ -268,7 +269,7 @@ run_scenario() { # target
     step "$target: Tab to field 3" "Tab" "$(caption 3)" "(ген MMP-2)_A"
     step "$target: Tab to field 4" "Tab" "$(caption 4)" "(ген ММР-9)_T"
     step "$target: Tab to the button" "Tab" "Calculate"
-    step "$target: Space, start values" "space" "Z: -2.6776" "P: 0.06430813973242154" "NORMAL"
+    step "$target: Space, start values" "space" "$(oracle_line 0000 1)" "$(oracle_line 0000 2)" "$(oracle_line 0000 3)"
     # Back in field 4, a browser's page is typed into only once Orca has
     # switched to focus mode; before, Orca takes a digit for a command.
     local typing=()
@@ -279,9 +280,9 @@ run_scenario() { # target
         type_into_field "$target: field 4 to $text" "$text" "$(caption 4)"
         step "$target: Tab to the button" "Tab" "Calculate"
         case $text in
-            1) press=space heard=("Z: 0.35329999999999995" "P: 0.5874175909210541" "RISK") ;;
-            x) press=space heard=("Error: Enter only 0 or 1") ;;
-            0) press=Return heard=("Z: -2.6776" "NORMAL") ;;
+            1) press=space heard=("$(oracle_line 0001 1)" "$(oracle_line 0001 2)" "$(oracle_line 0001 3)") ;;
+            x) press=space heard=("$(oracle_line rejected 1)") ;;
+            0) press=Return heard=("$(oracle_line 0000 1)" "$(oracle_line 0000 3)") ;;
         esac
         step "$target: $press" "$press" "${heard[@]}"
     done
