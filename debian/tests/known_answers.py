@@ -1,16 +1,29 @@
 # Known inputs and the lines they give, shared by the window's and the
-# page's tests: four field texts, then the three result lines.
-START = ["Z: -2.6776", "P: 0.06430813973242154", "NORMAL"]
-MARKER_4 = ["Z: 0.35329999999999995", "P: 0.5874175909210541", "RISK"]
-ERROR = "Error: Enter only 0 or 1"
+# page's tests, from the source tree's table of known answers
+# (tests/oracle/answers.tsv, whose header says what each column holds).
+import pathlib
+
+TABLE = pathlib.Path(__file__).resolve().parents[2] / "tests" / "oracle" / "answers.tsv"
+
+
+def read_table():
+    rows = [line.split("\t") for line in TABLE.read_text(encoding="utf-8").splitlines()
+            if line and not line.startswith("#")]
+    return {row[0]: row[1:4] for row in rows}
+
+
+ANSWERS = read_table()
+START = ANSWERS["0000"]
+MARKER_4 = ANSWERS["0001"]
+ERROR = ANSWERS["rejected"][0]
 
 # Pressed in this order: an error keeps the lines of the last answer.
 CASES = [
     (["0", "0", "0", "0"], START),
     (["0", "0", "0", "1"], MARKER_4),
     (["2", "0", "0", "0"], [ERROR, MARKER_4[1], MARKER_4[2]]),
-    ([" +01 ", "\uFF11", "0", "1"], ["Z: 3.3923", "P: 0.9674630227286044", "RISK"]),
-    (["0", "0", "1", "0"], ["Z: -4.6373", "P: 0.009590931895934622", "NORMAL"]),
+    ([" +01 ", "\uFF11", "0", "1"], ANSWERS["1101"]),
+    (["0", "0", "1", "0"], ANSWERS["0010"]),
 ]
 
 
