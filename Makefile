@@ -60,19 +60,25 @@ SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-om
 run: packages build
 	$(BUILD_DIR)/src/window/cardio-risk-calc
 
-# The tiers, from the loop after any change to everything CI runs:
-#   check      the unit and window tests (offscreen) on the build: seconds
-#   check-web  the web build, the parity test and the page's table of cases
-#              in one engine (ENGINES=chromium, or any of the three): minutes
-#   test       everything functional, as CI runs it
-#   bench      every figure of speed and size
-# No test measures speed: every wait is for a condition, and every time
-# limit only ends a hang.
-check: packages build
+# The tiers of tests (check, check-web, test, bench), what each runs and
+# how long it takes: TESTING.md.
+# On an existing build, only what changed is built before the quick tests;
+# the first time, the build's packages are installed and it is configured.
+check:
+	[ -f $(BUILD_DIR)/CMakeCache.txt ] || $(MAKE) packages build
+	cmake --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && ctest -L quick --output-on-failure -j $(JOBS)
 
+# Only what the named engines need: each one's Debian package, Xvfb (for
+# WebKit's window), Node and the builds' packages.
 ENGINES ?= chromium
-check-web: test-packages node_modules build web
+ENGINE_PACKAGE_chromium := chromium
+ENGINE_PACKAGE_firefox := firefox-esr
+ENGINE_PACKAGE_webkit := webkit2gtk-driver
+check-web: node_modules
+	scripts/ensure-packages.sh $(BUILD_PACKAGES) $(WEB_PACKAGES) nodejs python3 xvfb \
+	    $(foreach engine,$(ENGINES),$(ENGINE_PACKAGE_$(engine)))
+	$(MAKE) build web
 	$(PARITY_TEST)
 	$(XVFB_RUN) node tests/web/page.test.mjs $(WEB_DIR)/cardio-risk-calc.html $(ENGINES)
 
@@ -236,9 +242,10 @@ coverage: test-packages
 
 # Mutation testing: single changes to the calculation and the window's code,
 # each built and judged by the fast tests; fails on a survivor that is not
-# explained in tests/mutation/equivalent.tsv (see TESTING.md for a run's time).
+# explained in tests/mutation/equivalent.tsv. MUTATION_ARGS passes the
+# runner's own options: MUTATION_ARGS='--only src/risk/risk_model.cpp'.
 mutation: test-packages
-	python3 tests/mutation/run_mutants.py --jobs $(JOBS) $(MUTATION_DIR)
+	python3 tests/mutation/run_mutants.py --jobs $(JOBS) $(MUTATION_ARGS) $(MUTATION_DIR)
 
 # `make test` in a bare root of each release, built from the Debian archive
 # (as .ci/run does); RELEASE=trixie for one.
