@@ -2,6 +2,7 @@
 #   CARDIO_SUMMARY             the summary, as a sentence begins (a capital)
 #   CARDIO_DESCRIPTION         packaging/description.txt, one paragraph a line
 #   CARDIO_DESCRIPTION_XML     the same as AppStream <p> elements
+#   CARDIO_DESCRIPTION_MAN     the same as a manual page's paragraphs
 set(CARDIO_DESCRIPTION_FILE ${PROJECT_SOURCE_DIR}/packaging/description.txt)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CARDIO_DESCRIPTION_FILE})
 
@@ -17,6 +18,7 @@ string(REGEX REPLACE "\n[ \t]*\n" "<paragraph>" text "${text}")
 string(REPLACE "\n" " " text "${text}")
 set(CARDIO_DESCRIPTION "")
 set(CARDIO_DESCRIPTION_XML "")
+set(CARDIO_DESCRIPTION_MAN "")
 while(NOT text STREQUAL "")
   string(FIND "${text}" "<paragraph>" end)
   if(end EQUAL -1)
@@ -29,5 +31,7 @@ while(NOT text STREQUAL "")
   endif()
   string(APPEND CARDIO_DESCRIPTION "${paragraph}\n")
   string(APPEND CARDIO_DESCRIPTION_XML "    <p>\n      ${paragraph}\n    </p>\n")
+  string(APPEND CARDIO_DESCRIPTION_MAN ".PP\n${paragraph}\n")
 endwhile()
 string(STRIP "${CARDIO_DESCRIPTION_XML}" CARDIO_DESCRIPTION_XML)
+string(STRIP "${CARDIO_DESCRIPTION_MAN}" CARDIO_DESCRIPTION_MAN)
