@@ -3,10 +3,10 @@
 // page and the window then show the same texts at the same places.
 //
 // Usage: fill_page_templates PAGE STYLE MANIFEST PAGE_OUT STYLE_OUT MANIFEST_OUT
-// In the page, the line @MARKUP@ becomes the window's elements and
-// @TITLE@ its title; in the style, the line @LAYOUT@ becomes the rules and
-// @WINDOW_WIDTH@ the window's width in pixels; in all three, @WINDOW_GREY@
-// becomes the window's grey.
+// In the page, the line @MARKUP@ becomes the window's elements, @TITLE@
+// its title and @MARKERS@ the markers' numbers; in the style, the line
+// @LAYOUT@ becomes the rules and @WINDOW_WIDTH@ the window's width in
+// pixels; in all three, @WINDOW_GREY@ becomes the window's grey.
 #include "window_layout.h"
 
 #include <cstdio>
@@ -100,6 +100,16 @@ Page window_page()
     return page;
 }
 
+// The markers' dbSNP numbers, each caption's first line, for the page's
+// description.
+std::string marker_numbers()
+{
+    std::string numbers;
+    for (const std::string_view caption : x_labels)
+        numbers += (numbers.empty() ? "" : ", ") + std::string(caption.substr(0, caption.find('\n')));
+    return numbers;
+}
+
 std::string layout_rules(const Page& page)
 {
     std::ostringstream rules;
@@ -155,6 +165,7 @@ int main(int argc, char* argv[])
     const Page page = window_page();
     replace_all(page_text, "@MARKUP@\n", page.markup.str());
     replace_all(page_text, "@TITLE@", escaped(window_title));
+    replace_all(page_text, "@MARKERS@", escaped(marker_numbers()));
     replace_all(style_text, "@LAYOUT@\n", layout_rules(page));
     replace_all(style_text, "@WINDOW_WIDTH@", std::to_string(window_width));
     for (std::string* text : {&page_text, &style_text, &manifest_text})
