@@ -19,6 +19,13 @@ import {Builder, By, Key} from 'selenium-webdriver';
 
 export const ENGINES = ['chromium', 'firefox', 'webkit'];
 
+// The phones and the tablet the page is tried on, the phone first.
+// Chromium emulates each device; the other engines get the same viewport.
+const screen = (kind, width, height, scale) =>
+    ({name: `${kind} ${width} x ${height}`, width, height, scale, mobile: true});
+export const SMALL_SCREENS = [screen('phone', 390, 844, 3), screen('phone', 320, 640, 2),
+    screen('tablet', 768, 1024, 2)];
+
 const CHROMIUM_FLAGS = ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--hide-scrollbars', '--disable-quic'];
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';

@@ -11,7 +11,7 @@ import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {ENGINES, LIMITS, LOADER_FALLBACK_MS, launch, longFieldBlanks, openPage, resultLines, waitFor} from './engines.mjs';
+import {ENGINES, LIMITS, LOADER_FALLBACK_MS, SMALL_SCREENS, launch, longFieldBlanks, openPage, resultLines, waitFor} from './engines.mjs';
 import {StaticServer} from './static_server.mjs';
 import {countNear, crop, decodePng, textContrast} from '../pixels.mjs';
 import {ANSWERS, COLOURS, ERROR, RGB, WIDGETS, WINDOW, widget} from '../oracle/oracle.mjs';
@@ -37,12 +37,6 @@ const HOLD_MODULE = `
     };`;
 
 const DESKTOP = {width: 1400, height: 700};
-// Chromium emulates each device; the other engines get the same viewport.
-const SMALL_SCREENS = [
-    {name: 'phone 390 x 844', width: 390, height: 844, scale: 3, mobile: true},
-    {name: 'phone 320 x 640', width: 320, height: 640, scale: 2, mobile: true},
-    {name: 'tablet 768 x 1024', width: 768, height: 1024, scale: 2, mobile: true},
-];
 
 // What the user does and sees, in any engine.
 const verdictColour = s => s.run("return getComputedStyle(document.getElementById('result_label')).color");
