@@ -9,6 +9,12 @@
 // The one-file page carries the compressed module in here, as base64; the
 // hosted page fetches it from its own folder and registers its service
 // worker.
+//
+// It needs DecompressionStream (Chrome 80, Firefox 113, Safari 16.4),
+// WebAssembly's bulk memory instructions (Chrome 75, Firefox 79, Safari
+// 15), and a policy that admits WebAssembly by 'wasm-unsafe-eval' (Chrome
+// 97, Firefox 102, Safari 16): so Chrome or Edge 97, Firefox 113, Safari
+// 16.4 or later. An older browser gets the reason instead of a result.
 (() => {
     const moduleBase64 = '@MODULE@';  // empty in the hosted page
     const moduleFile = 'calculator.wasm.gz';
