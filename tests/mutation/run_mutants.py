@@ -468,7 +468,8 @@ def read_equivalent():
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("out_dir", type=Path, help="a folder for the mutants' builds and the report")
+    parser.add_argument("out_dir", type=Path,
+                        help="a folder of its own for the private trees, their builds and the workers' logs")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     parser.add_argument("--sample", type=int, help="judge only this many mutants, drawn with --seed")
     parser.add_argument("--seed", type=int, default=1)
