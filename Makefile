@@ -82,10 +82,11 @@ check-web: node_modules
 	$(PARITY_TEST)
 	$(XVFB_RUN) node tests/web/page.test.mjs $(WEB_DIR)/cardio-risk-calc.html $(ENGINES)
 
-# Every test: the page's in the browsers, what a screen reader speaks, a
-# second build that must give the same bytes, then the whole suite again
-# under AddressSanitizer and UndefinedBehaviorSanitizer, then a fixed
-# number of fuzzed inputs.
+# The tests CI runs: every CTest test, the page's in the browsers, what a
+# screen reader speaks, a second build that must give the same bytes, the
+# release, then the whole suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then a fixed number of fuzzed inputs (not the
+# Debian checks, mutation testing, coverage or the benchmarks).
 test: test-packages build web
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) web-test
