@@ -358,7 +358,10 @@ const CASES = [
                 return answers;`);
             const early = await pressEvery();
             assert.equal(await isReady(), false);
-            assert.deepEqual([early[0].slice(0, 3), early[1].slice(0, 3)], [START, MARKER_4]);
+            const markers = k => k.toString(2).padStart(4, '0');
+            assert.deepEqual(early.map(answer => answer.slice(0, 3)), early.map((_, k) => ANSWERS[markers(k)]));
+            assert.deepEqual(early.map(answer => answer[3]),
+                early.map((_, k) => COLOURS[ANSWERS[markers(k)][2].toLowerCase()]));
             await s.run(`const entry = k => document.getElementById('entry' + k);
                 [1, 2, 3].forEach(k => { entry(k).value = '0'; });
                 entry(4).value = '+1';
