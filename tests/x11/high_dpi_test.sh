@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # On high-density screens the window scales as a whole: under a scale
-# factor (Qt's own, or the X resource Xft.dpi) its inside is the oracle's window size
-# times the factor, and a calculation works through real X input at the
-# scaled positions. Usage: high_dpi_test.sh PROGRAM
+# factor (Qt's own, or the X resource Xft.dpi) its inside is the oracle's
+# window size times the factor, and a calculation works through real X
+# input at the scaled positions. Usage: high_dpi_test.sh PROGRAM
 set -euo pipefail
 program=$1
 . "$(dirname "$0")/xvfb_lib.sh"
