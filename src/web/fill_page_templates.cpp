@@ -36,15 +36,9 @@ std::string escaped(std::string_view text)
     return out;
 }
 
-// Texts with Cyrillic letters (UTF-8 lead bytes 0xD0 to 0xD4) are Russian.
 std::string lang_of(std::string_view text)
 {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0xD0 && byte <= 0xD4)
-            return " lang=\"ru\"";
-    }
-    return "";
+    return is_russian(text) ? " lang=\"ru\"" : "";
 }
 
 std::string font_class(int point_size)
