@@ -62,8 +62,7 @@ QFont arial(int point_size)
 }
 
 // The language a screen reader is to speak a text in (Qt 6.10 and later
-// tell it a widget's locale). The fields and the button take the window's:
-// English.
+// tell it a widget's locale). The button takes the window's: English.
 QLocale locale_of(std::string_view text)
 {
     return is_russian(text) ? QLocale(QLocale::Russian, QLocale::Russia)
@@ -110,15 +109,17 @@ QSize field_size(const QLineEdit* field)
     return QSize(framed.width(), one_line_height);
 }
 
-QLineEdit* add_field(QWidget* root, QPoint position, const QString& caption)
+QLineEdit* add_field(QWidget* root, QPoint position, std::string_view caption)
 {
     auto* field = new QLineEdit(from_utf8(initial_field_text), root);
     field->setFont(arial(field_point_size));
     field->setMaxLength(std::numeric_limits<int>::max());  // pasted text is never cut
     field->move(position);
     field->resize(field_size(field));
-    // A screen reader names the field after its caption, lines joined.
-    field->setAccessibleName(QString(caption).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    // A screen reader names the field after its caption, lines joined, and
+    // speaks that name, and the digit typed, in the field's language.
+    field->setAccessibleName(from_utf8(caption).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    field->setLocale(locale_of(caption));
     return field;
 }
 
@@ -241,7 +242,7 @@ CalculatorWindow build_window()
         const std::string_view caption = x_labels[static_cast<std::size_t>(i)];
         QLabel* caption_label = add_label(window.root, caption, caption_point_size, at(caption_position(i)));
         caption_label->setAlignment(Qt::AlignHCenter);
-        QLineEdit* field = add_field(window.root, at(field_position(i)), from_utf8(caption));
+        QLineEdit* field = add_field(window.root, at(field_position(i)), caption);
         caption_label->setBuddy(field);
         window.entries[static_cast<std::size_t>(i)] = field;
     }

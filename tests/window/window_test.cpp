@@ -456,9 +456,9 @@ private slots:
         QCOMPARE(accessible_name(button), QStringLiteral("Calculate"));
     }
 
-    // The Russian texts in Russian, all else in English, as a screen reader
-    // is to choose its voice; the result lines stay English when they
-    // change.
+    // The Russian texts in Russian, and the fields, which a screen reader
+    // names after their Russian captions; the button and the result lines
+    // in English, also when they change.
     void screen_readers_know_each_texts_language()
     {
         set_fields(window, {"0", "0", "0", "1"});
@@ -467,7 +467,7 @@ private slots:
         const QList<QWidget*> children = drawn_children(window);
         QCOMPARE(children.size(), expected.size());
         for (qsizetype k = 0; k < expected.size(); ++k) {
-            const bool russian = QStringList{"heading", "caption", "text"}.contains(expected[k].role);
+            const bool russian = QStringList{"heading", "caption", "field", "text"}.contains(expected[k].role);
             const QLocale locale = children[k]->locale();
             QCOMPARE(locale.language(), russian ? QLocale::Russian : QLocale::English);
             QCOMPARE(locale.territory(), russian ? QLocale::Russia : QLocale::UnitedStates);
