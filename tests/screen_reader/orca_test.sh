@@ -78,9 +78,10 @@ export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
 
 # espeak-ng needs an audio device to write to; ALSA's null device takes it.
+# Orca's default voice is English whatever the test's locale.
 cp -r /etc/speech-dispatcher "$work/speechd"
 printf '%s\n' 'AudioOutputMethod "alsa"' 'AudioALSADevice "null"' 'DefaultModule espeak-ng' \
-    >>"$work/speechd/speechd.conf"
+    'DefaultLanguage "en"' >>"$work/speechd/speechd.conf"
 speech-dispatcher --run-single --timeout 0 --config-dir "$work/speechd" --log-dir "$work" \
     >"$work/speechd.out" 2>&1 &
 
