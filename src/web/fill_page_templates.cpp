@@ -36,15 +36,9 @@ std::string escaped(std::string_view text)
     return out;
 }
 
-// Texts with Cyrillic letters (UTF-8 lead bytes 0xD0 to 0xD4) are Russian.
 std::string lang_of(std::string_view text)
 {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0xD0 && byte <= 0xD4)
-            return " lang=\"ru\"";
-    }
-    return "";
+    return is_russian(text) ? " lang=\"ru\"" : "";
 }
 
 std::string font_class(int point_size)
@@ -83,9 +77,11 @@ Page window_page()
         page.text_element("label", "caption" + std::to_string(i + 1), x_labels[static_cast<std::size_t>(i)],
                           caption_point_size, caption_position(i), "caption ",
                           " for=\"" + field + "\"");
+        // A screen reader speaks the field's name, its caption, in the field's language.
         page.markup << "<input id=\"" << field << "\" class=\"" << font_class(field_point_size)
                     << "\" value=\"" << escaped(initial_field_text)
-                    << "\" inputmode=\"numeric\" autocomplete=\"off\" spellcheck=\"false\">\n";
+                    << "\" inputmode=\"numeric\" autocomplete=\"off\" spellcheck=\"false\""
+                    << lang_of(x_labels[static_cast<std::size_t>(i)]) << ">\n";
         page.elements.push_back({field, field_position(i), field_point_size});
     }
     page.text_element("div", "category", category_text, category_point_size, category_position);

@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPalette>
 #include <QPushButton>
 #include <QShortcut>
@@ -60,13 +61,22 @@ QFont arial(int point_size)
     return QFont(from_utf8(font_family), point_size);
 }
 
+// The language a screen reader is to speak a text in (Qt 6.10 and later
+// tell it a widget's locale). The button takes the window's: English.
+QLocale locale_of(std::string_view text)
+{
+    return is_russian(text) ? QLocale(QLocale::Russian, QLocale::Russia)
+                            : QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
 // A label takes the size its text needs when the window is shown (the
 // toolkit sizes a widget nobody has resized); its top-left corner never
 // moves. The toolkit's own alignment holds the text to the left edge.
-QLabel* add_label(QWidget* root, const QString& text, int point_size, QPoint position)
+QLabel* add_label(QWidget* root, std::string_view text, int point_size, QPoint position)
 {
-    auto* label = new QLabel(text, root);
+    auto* label = new QLabel(from_utf8(text), root);
     label->setFont(arial(point_size));
+    label->setLocale(locale_of(text));
     label->move(position);
     return label;
 }
@@ -76,7 +86,7 @@ QLabel* add_label(QWidget* root, const QString& text, int point_size, QPoint pos
 // passes them by.
 QLabel* add_result_line(QWidget* root, int line)
 {
-    QLabel* label = add_label(root, QString(), result_point_size, at(result_position(line)));
+    QLabel* label = add_label(root, {}, result_point_size, at(result_position(line)));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
@@ -99,15 +109,17 @@ QSize field_size(const QLineEdit* field)
     return QSize(framed.width(), one_line_height);
 }
 
-QLineEdit* add_field(QWidget* root, QPoint position, const QString& caption)
+QLineEdit* add_field(QWidget* root, QPoint position, std::string_view caption)
 {
     auto* field = new QLineEdit(from_utf8(initial_field_text), root);
     field->setFont(arial(field_point_size));
     field->setMaxLength(std::numeric_limits<int>::max());  // pasted text is never cut
     field->move(position);
     field->resize(field_size(field));
-    // A screen reader names the field after its caption, lines joined.
-    field->setAccessibleName(QString(caption).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    // A screen reader names the field after its caption, lines joined, and
+    // speaks that name, and the digit typed, in the field's language.
+    field->setAccessibleName(from_utf8(caption).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    field->setLocale(locale_of(caption));
     return field;
 }
 
@@ -205,6 +217,7 @@ CalculatorWindow build_window()
     CalculatorWindow window{};
     window.root = new QWidget;
     window.root->setWindowTitle(from_utf8(window_title));
+    window.root->setLocale(locale_of(window_title));
     window.root->resize(window_width, window_height);
     // Black NORMAL and red RISK must never stand on a dark background, so a
     // dark desktop palette gives way to a light one. Either is fixed for the
@@ -223,10 +236,10 @@ CalculatorWindow build_window()
     window.root->setPalette(palette);
 
     window.main_label =
-        add_label(window.root, from_utf8(main_text), heading_point_size, at(main_label_position));
+        add_label(window.root, main_text, heading_point_size, at(main_label_position));
 
     for (int i = 0; i < static_cast<int>(window.entries.size()); ++i) {
-        const QString caption = from_utf8(x_labels[static_cast<std::size_t>(i)]);
+        const std::string_view caption = x_labels[static_cast<std::size_t>(i)];
         QLabel* caption_label = add_label(window.root, caption, caption_point_size, at(caption_position(i)));
         caption_label->setAlignment(Qt::AlignHCenter);
         QLineEdit* field = add_field(window.root, at(field_position(i)), caption);
@@ -234,9 +247,8 @@ CalculatorWindow build_window()
         window.entries[static_cast<std::size_t>(i)] = field;
     }
 
-    add_label(window.root, from_utf8(category_text), category_point_size, at(category_position));
-    add_label(window.root, from_utf8(category_desc_text), category_desc_point_size,
-              at(category_desc_position));
+    add_label(window.root, category_text, category_point_size, at(category_position));
+    add_label(window.root, category_desc_text, category_desc_point_size, at(category_desc_position));
 
     auto* button = new QPushButton(from_utf8(button_text), window.root);
     button->move(at(button_position()));

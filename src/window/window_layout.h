@@ -33,6 +33,18 @@ inline constexpr std::array<std::string_view, 4> x_labels = {
 inline constexpr std::string_view button_text = "Calculate";
 inline constexpr std::string_view initial_field_text = "0";
 
+// A text with Cyrillic letters (UTF-8 lead bytes 0xD0 to 0xD4) is Russian,
+// any other English: screen readers are told so, to choose their voice.
+constexpr bool is_russian(std::string_view text)
+{
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0xD0 && byte <= 0xD4)
+            return true;
+    }
+    return false;
+}
+
 // The window's ground where the desktop's own is too dark for the black and
 // red verdict (the toolkit's own light grey), and the page's ground always.
 inline constexpr std::string_view window_grey = "#efefef";

@@ -3,8 +3,15 @@
 # calculator with the keyboard only: the desktop window, and the page in
 # Firefox ESR and Chromium. Orca runs headless in a private X server and
 # D-Bus session, with its own AT-SPI bus and a speech-dispatcher whose
-# espeak-ng plays into ALSA's null device; what it speaks is read from its
-# debug log ("SPEECH OUTPUT:").
+# espeak-ng plays into ALSA's null device; what it speaks, and in which
+# language's voice, is read from its debug log ("SPEECH OUTPUT:").
+#
+# An Orca that switches its voice by a text's language (50 and later) must
+# speak the Russian heading and captions with a Russian voice and the
+# English button and result lines with the English one: in the page by its
+# own default, in the window with its switching for application widgets
+# turned on. An older Orca speaks everything with one voice; the test
+# says so, and checks only the words.
 #
 # Usage: orca_test.sh PROGRAM PAGE.html [window|firefox|chromium ...]
 #        (keep_logs=DIR keeps Orca's debug log and the targets' output)
@@ -54,7 +61,7 @@ export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
 export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
 export LANG=C.UTF-8
 unset NO_AT_BRIDGE DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS WAYLAND_DISPLAY QT_QPA_PLATFORM
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/prefs"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME/orca"
 chmod 700 "$XDG_RUNTIME_DIR"
 
 wait_for_file() { # file what
@@ -72,32 +79,54 @@ export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
 
 # espeak-ng needs an audio device to write to; ALSA's null device takes it.
+# Orca's default voice is English whatever the test's locale.
 cp -r /etc/speech-dispatcher "$work/speechd"
 printf '%s\n' 'AudioOutputMethod "alsa"' 'AudioALSADevice "null"' 'DefaultModule espeak-ng' \
-    >>"$work/speechd/speechd.conf"
+    'DefaultLanguage "en"' >>"$work/speechd/speechd.conf"
 speech-dispatcher --run-single --timeout 0 --config-dir "$work/speechd" --log-dir "$work" \
     >"$work/speechd.out" 2>&1 &
 
 # No reading the whole page aloud when it loads, nothing spoken for the
-# pointer, and each line of the log
-# written at once, so that the test can wait for what is spoken.
-cat >"$work/prefs/orca-customizations.py" <<'EOF'
+# pointer, language switching for application widgets where Orca has it,
+# and each line of the log written at once, so that the test can wait for
+# what is spoken. Orca 43 and 48 keep their settings in orca.settings,
+# Orca 50 and later in GSettings, overridden here for this run only; an
+# Orca that has the switching leaves a mark that it turned it on.
+switching_mark=$XDG_RUNTIME_DIR/orca-switches-voices
+cat >"$XDG_DATA_HOME/orca/orca-customizations.py" <<'EOF'
+import os
 import orca.debug
-import orca.settings
-orca.settings.sayAllOnLoad = False
-orca.settings.pageSummaryOnLoad = False
-orca.settings.enableMouseReview = False
+try:
+    import orca.settings as settings
+except ImportError:
+    from orca import gsettings_registry, speech_manager
+    registry = gsettings_registry.get_registry()
+    registry.set_runtime_value("document", "say-all-on-load", False)
+    registry.set_runtime_value("document", "page-summary-on-load", False)
+    registry.set_runtime_value("mouse-review", "enabled", False)
+    registry.set_runtime_value("speech", speech_manager.SpeechManager.KEY_AUTO_LANGUAGE_SWITCHING_UI, True)
+    open(os.path.join(os.environ["XDG_RUNTIME_DIR"], "orca-switches-voices"), "w").close()
+else:
+    settings.sayAllOnLoad = False
+    settings.pageSummaryOnLoad = False
+    settings.enableMouseReview = False
 orca.debug.debugFile.reconfigure(line_buffering=True)
 EOF
 log=$work/orca.log
-orca --user-prefs "$work/prefs" --debug-file "$log" >"$work/orca.out" 2>&1 &
+orca --debug-file "$log" >"$work/orca.out" 2>&1 &
 orca_pid=$!
 
-# Each utterance in the log, on one line.
+# Each utterance in the log, on one line, then a tab and the language of
+# its voice ("default": the voice of Orca's settings, English here).
 spoken_since() { # line
     tail -n +"$1" "$log" | awk '
-        function end_of_utterance() {
-            if (text ~ /\x27 ?\{/) { sub(/\x27 ?\{.*$/, "", text); print text; speaking = 0 }
+        function end_of_utterance(  voice, language) {
+            if (text !~ /\x27 ?\{/) return
+            voice = text; sub(/^.*\x27 ?\{/, "", voice); sub(/\x27 ?\{.*$/, "", text)
+            language = "default"
+            if (match(voice, /\x27lang\x27: \x27[^\x27]+\x27/))
+                language = substr(voice, RSTART + 9, RLENGTH - 10)
+            print text "\t" language; speaking = 0
         }
         / - SPEECH OUTPUT: \x27/ { speaking = 1; text = $0; sub(/.* - SPEECH OUTPUT: \x27/, "", text)
                                   end_of_utterance(); next }
@@ -119,16 +148,41 @@ spoken_any() { # from_line text...
     grep -qF -f <(printf '%s\n' "$@") <<<"$(spoken_since "$from")"
 }
 
+# Whether each text was heard in its own language's voice, where Orca
+# switches: an utterance with Cyrillic letters (UTF-8 lead bytes 0xD0 to
+# 0xD4) in a Russian voice, any other in the English or default one.
+in_their_voices() { # from_line text...
+    local heard text utterance language
+    heard=$(spoken_since "$1")
+    shift
+    for text in "$@"; do
+        utterance=$(grep -F -m1 -- "$text" <<<"$heard") || continue
+        language=${utterance##*$'\t'}
+        if LC_ALL=C grep -q $'[\xd0-\xd4]' <<<"${utterance%$'\t'*}"; then
+            [[ $language = ru* ]] || { echo "\"$text\" heard in the voice of $language, not Russian"; return 1; }
+        else
+            [[ $language = en* || $language = default ]] ||
+                { echo "\"$text\" heard in the voice of $language, not English"; return 1; }
+        fi
+    done
+}
+
 # Waits until everything expected (with match=any: one of the texts) has
-# been spoken since the step began.
+# been spoken since the step began; where Orca switches voices, each in
+# its language's.
 expect_spoken() { # step from_line text...
     local step=$1 from=$2 start=$SECONDS
     shift 2
     local spoken=spoken_${match:-all}
     wait_until "$spoken" "$from" "$@" || true
     local heard
-    heard=$(spoken_since "$from" | paste -sd '|' | sed 's/|/ | /g')
+    heard=$(spoken_since "$from" | sed -E 's/\t(.*)$/ [\1]/' | paste -sd '|' | sed 's/|/ | /g')
     "$spoken" "$from" "$@" || { echo "heard: $heard"; fail "$step: expected $*"; }
+    local wrong_voice
+    if [ "$switches_voices" = 1 ] && ! wrong_voice=$(in_their_voices "$from" "$@"); then
+        echo "heard: $heard"
+        fail "$step: $wrong_voice"
+    fi
     echo "ok: $step ($((SECONDS - start)) s): $heard"
 }
 
@@ -183,7 +237,17 @@ step() { # name "keys" text...
 
 orca_on() { grep -q "SPEECH OUTPUT: 'Screen reader on" "$log" 2>/dev/null; }
 wait_until orca_on || fail "Orca did not start: $(tail -5 "$work/orca.out")"
-echo "Orca $(orca --version | grep -o '[0-9][0-9.]*' | head -1), $(speech-dispatcher --version | head -1)"
+orca_version=$(orca --version | grep -o '[0-9][0-9.]*' | head -1)
+echo "Orca $orca_version, $(speech-dispatcher --version | head -1)"
+if [ -e "$switching_mark" ]; then
+    switches_voices=1
+    echo "This Orca switches voices by language: the page by default, the window with its setting for" \
+         "application widgets on; each line below is heard in its language's voice [in brackets]."
+else
+    switches_voices=0
+    echo "This Orca cannot switch voices by a text's language: every line is spoken with the one" \
+         "voice of its settings [in brackets]; only the words are checked."
+fi
 
 # Starts the target; its process id is left in target_pid. Chromium keeps
 # its passwords in its profile, not in the desktop's keyring: a keyring's
@@ -243,7 +307,10 @@ run_scenario() { # target
     start_target "$target"
     wait_until focus_window_of "$target" || fail "$target: no window of it took the focus"
     if [ "$target" = window ]; then
-        expect_spoken "window: start" "$from" "calc frame" "Калькулятор вероятности развития"
+        # Orca 50 and later name the window without its role.
+        local window_heard="calc frame"
+        [ "${orca_version%%.*}" -lt 50 ] || window_heard="calc"
+        expect_spoken "window: start" "$from" "$window_heard" "Калькулятор вероятности развития"
         step "$target: Tab to field 1" "Tab" "$(caption 1)" "(ген HAS3)_G"
     else
         # A browser starts slowly; Orca meets its window as a frame, or,

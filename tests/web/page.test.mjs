@@ -135,7 +135,9 @@ const CASES = [
                 } else {
                     assert.deepEqual([box.fontFamily, box.fontSize], buttonFont, id);
                 }
-                assert.equal(box.lang, /[\u0400-\u04ff]/.test(text) ? 'ru' : '', id);
+                // A field is named after its caption, and takes its language.
+                const named = id.startsWith('entry') ? boxes.get(id.replace('entry', 'caption')).text : text;
+                assert.equal(box.lang, /[\u0400-\u04ff]/.test(named) ? 'ru' : '', id);
             }
             assert.equal(await s.run('return document.documentElement.lang'), 'en');
             assert.equal(await focusedId(s), '');

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
@@ -469,6 +470,32 @@ private slots:
             QCOMPARE(labels.first().first->text(QAccessible::Name).replace('\n', ' '), names[i]);
         }
         QCOMPARE(accessible_name(button), QStringLiteral("Calculate"));
+    }
+
+    // The Russian texts in Russian, and the fields, which a screen reader
+    // names after their Russian captions; the button and the result lines
+    // in English, also when they change.
+    void screen_readers_know_each_texts_language()
+    {
+        set_fields(window, {"0", "0", "0", "1"});
+        press_calculate();
+        const QList<OracleRow> expected = oracle_widgets();
+        const QList<QWidget*> children = drawn_children(window);
+        QCOMPARE(children.size(), expected.size());
+        for (qsizetype k = 0; k < expected.size(); ++k) {
+            const bool russian = QStringList{"heading", "caption", "field", "text"}.contains(expected[k].role);
+            const QLocale locale = children[k]->locale();
+            QCOMPARE(locale.language(), russian ? QLocale::Russian : QLocale::English);
+            QCOMPARE(locale.territory(), russian ? QLocale::Russia : QLocale::UnitedStates);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 10, 0)
+            // The toolkit passes it on to the screen reader.
+            QAccessibleAttributesInterface* attributes =
+                QAccessible::queryAccessibleInterface(children[k])->attributesInterface();
+            QVERIFY(attributes->attributeKeys().contains(QAccessible::Attribute::Locale));
+            QCOMPARE(attributes->attributeValue(QAccessible::Attribute::Locale).value<QLocale>(), locale);
+#endif
+        }
+        QCOMPARE(window.root->locale().language(), QLocale::English);
     }
 
     // The frame with its title, then the heading, which has the focus.
