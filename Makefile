@@ -194,7 +194,7 @@ BENCH_PARTS := parse calculate startup hardening page site lighthouse
 # What the part named by the target writes to (and first removes).
 BENCH_RECORD = $(BENCH_RESULTS)/$(@:bench-%=%)
 .PHONY: bench-build bench-report $(BENCH_PARTS:%=bench-%)
-bench:
+bench: test-packages node_modules
 	rm -rf $(BENCH_RESULTS) && mkdir -p $(BENCH_RESULTS)
 	bench/machine.sh >$(BENCH_RESULTS)/machine.tsv
 	status=0; for part in $(BENCH_PARTS); do $(MAKE) --no-print-directory bench-$$part || status=1; done; \

@@ -9,9 +9,8 @@
 // its floor in turns; the score (Lighthouse's own formula) and the paints
 // are taken from each metric's median over the runs, not from
 // Lighthouse's median run, which is chosen by its first paint and time to
-// interactive alone. The goal is 100 and paints within 1.1 times the
-// floor's (bench/goals.tsv); these are speeds, so they are measured here,
-// not asserted in a test.
+// interactive alone. The goals are in bench/goals.tsv; these are speeds,
+// so they are measured here, not asserted in a test.
 // Usage: node lighthouse_bench.mjs SITE_DIR [RUNS]   (BENCH_RECORDS=FILE
 // also writes the figures there, see records.mjs)
 import {mkdtempSync, rmSync} from 'node:fs';

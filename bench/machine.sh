@@ -16,7 +16,7 @@ printf 'cpu\t%s\n' "$(awk -F': *' '/^model name/ {print $2; exit}' /proc/cpuinfo
 printf 'gcc\t%s\n' "$(version g++ -dumpfullversion)"
 printf 'clang\t%s\n' "$(version clang-19 -dumpversion)"
 printf 'qt\t%s\n' "$(package qt6-base-dev)"
-printf 'chromium\t%s\n' "$(version chromium --version)"
+printf 'chromium\t%s\n' "$(version chromium --version | sed 's/ built on .*//')"
 printf 'firefox\t%s\n' "$(version firefox-esr --version)"
 printf 'webkitgtk\t%s\n' "$(package libwebkit2gtk-4.1-0)"
 printf 'node\t%s\n' "$(version node --version)"

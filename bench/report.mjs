@@ -8,8 +8,6 @@
 import {existsSync, readFileSync, readdirSync, writeFileSync} from 'node:fs';
 import path from 'node:path';
 
-import {GOALS, meets} from './goals.mjs';
-
 const BEGIN = '<!-- The table is written by `make bench` (bench/report.mjs): do not edit it here. -->';
 const END = '<!-- End of the table. -->';
 const TO_NS = {ns: 1, us: 1e3, ms: 1e6, s: 1e9};
@@ -233,19 +231,29 @@ function table(parts) {
     return [heading(parts.machine), '', ...lines].join('\n');
 }
 
+// Puts the table in place of the one between the file's markers.
+function replaceTable(file, text) {
+    const old = readFileSync(file, 'utf8');
+    const [begin, end] = [old.indexOf(BEGIN), old.indexOf(END)];
+    if (begin < 0 || end < begin)
+        throw new Error(`${file}: no table markers ("${BEGIN}" ... "${END}")`);
+    writeFileSync(file, `${old.slice(0, begin)}${BEGIN}\n${text}\n${old.slice(end)}`);
+}
+
 const [folder, document] = process.argv.slice(2);
 if (!folder) {
     console.error('usage: node bench/report.mjs RESULTS_DIR [FILE.md]');
     process.exit(2);
 }
-const text = table(readParts(folder));
-console.log(text);
-if (document) {
-    const old = readFileSync(document, 'utf8');
-    const [begin, end] = [old.indexOf(BEGIN), old.indexOf(END)];
-    if (begin < 0 || end < begin) {
-        console.error(`${document}: no table markers ("${BEGIN}" ... "${END}")`);
-        process.exit(1);
-    }
-    writeFileSync(document, `${old.slice(0, begin)}${BEGIN}\n${text}\n${old.slice(end)}`);
+// Imported here, so that a goal it cannot read gets a message, not a trace.
+let GOALS, meets;
+try {
+    ({GOALS, meets} = await import('./goals.mjs'));
+    const text = table(readParts(folder));
+    console.log(text);
+    if (document)
+        replaceTable(document, text);
+} catch (error) {
+    console.error(`bench/report.mjs: ${error.message}`);
+    process.exit(1);
 }
