@@ -225,9 +225,16 @@ function heading(machine) {
 }
 
 function table(parts) {
+    const unused = Object.keys(GOALS).filter(id => !ROWS.some(row => row.goal === id));
+    if (unused.length)
+        throw new Error(`bench/goals.tsv: no row has the goal ${unused.join(', ')}`);
     const lines = ['| measure | figure | floor or peer | ratio | goal | met | command |', '|---|---|---|---|---|---|---|'];
-    for (const row of ROWS)
-        lines.push(`| ${cells(row, parts).join(' | ')} |`);
+    for (const row of ROWS) {
+        const line = cells(row, parts);
+        if (line.some(cell => !cell))
+            throw new Error(`an empty cell in the row "${row.measure}"`);
+        lines.push(`| ${line.join(' | ')} |`);
+    }
     return [heading(parts.machine), '', ...lines].join('\n');
 }
 
