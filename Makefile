@@ -188,17 +188,66 @@ test-packages:
 
 # Parsing throughput beside memchr, start-up beside an empty Qt window, the
 # page beside a static page, and the hosted site's first visit and
-# Lighthouse performance beside the same site without its scripts.
-bench: test-packages
+# Lighthouse performance beside the same site without its scripts: each
+# part (`make bench-PART`) writes its figures to $(BENCH_RESULTS), and
+# the table of them all, with their goals (bench/goals.tsv), goes to
+# $(BENCH_TABLE) and to the top of BENCHMARKS.md. The parts run one after
+# another, each alone on the machine's cores; a part that fails leaves its
+# rows "not measured" and makes the run fail once the table is written.
+BENCH_RESULTS := $(BENCH_DIR)/results
+BENCH_TABLE := $(BENCH_DIR)/BENCHMARKS.table.md
+BENCH_PLAIN_DIR := $(BENCH_DIR)/not-hardened
+BENCH_PARTS := parse calculate startup hardening page site lighthouse
+# What the part named by the target writes to (and first removes).
+BENCH_RECORD = $(BENCH_RESULTS)/$(@:bench-%=%)
+.PHONY: bench-build bench-report $(BENCH_PARTS:%=bench-%)
+bench: test-packages node_modules
+	rm -rf $(BENCH_RESULTS) && mkdir -p $(BENCH_RESULTS)
+	bench/machine.sh >$(BENCH_RESULTS)/machine.tsv
+	status=0; for part in $(BENCH_PARTS); do $(MAKE) --no-print-directory bench-$$part || status=1; done; \
+	$(MAKE) --no-print-directory bench-report && exit $$status
+
+bench-build: test-packages
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DCARDIO_BUILD_TESTS=OFF -DCARDIO_BUILD_BENCHMARKS=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
-	$(BENCH_DIR)/bench/parse_bench
-	$(BENCH_DIR)/bench/calculate_bench
-	bench/startup.sh $(BENCH_DIR)
-	$(MAKE) web node_modules
-	$(XVFB_RUN) node bench/page_bench.mjs $(WEB_DIR)/cardio-risk-calc.html
-	node bench/site_bench.mjs $(WEB_DIR)/site
-	node bench/lighthouse_bench.mjs $(WEB_DIR)/site
+	mkdir -p $(BENCH_RESULTS)
+
+bench-parse: bench-build
+	rm -f $(BENCH_RECORD).json
+	$(BENCH_DIR)/bench/parse_bench --benchmark_out=$(BENCH_RECORD).json --benchmark_out_format=json
+
+bench-calculate: bench-build
+	rm -f $(BENCH_RECORD).json
+	$(BENCH_DIR)/bench/calculate_bench --benchmark_out=$(BENCH_RECORD).json --benchmark_out_format=json
+
+bench-startup: bench-build
+	rm -f $(BENCH_RECORD).tsv
+	BENCH_RECORDS=$(BENCH_RECORD).tsv bench/startup.sh $(BENCH_DIR)
+
+# The same sources without the hardening flags, beside the hardened build.
+bench-hardening: bench-build
+	rm -f $(BENCH_RECORD).tsv
+	cmake -S . -B $(BENCH_PLAIN_DIR) -DCMAKE_BUILD_TYPE=Release -DCARDIO_BUILD_TESTS=OFF \
+	    -DCARDIO_BUILD_BENCHMARKS=ON -DCARDIO_HARDEN=OFF
+	cmake --build $(BENCH_PLAIN_DIR) -j $(JOBS) --target parse_bench cardio-risk-calc time_to_map
+	BENCH_RECORDS=$(BENCH_RECORD).tsv bench/hardening.sh $(BENCH_DIR) $(BENCH_PLAIN_DIR)
+
+bench-page: bench-build web node_modules
+	rm -f $(BENCH_RECORD).tsv
+	BENCH_RECORDS=$(BENCH_RECORD).tsv $(XVFB_RUN) node bench/page_bench.mjs $(WEB_DIR)/cardio-risk-calc.html
+
+bench-site: bench-build web node_modules
+	rm -f $(BENCH_RECORD).tsv
+	BENCH_RECORDS=$(BENCH_RECORD).tsv node bench/site_bench.mjs $(WEB_DIR)/site
+
+bench-lighthouse: bench-build web node_modules
+	rm -f $(BENCH_RECORD).tsv
+	BENCH_RECORDS=$(BENCH_RECORD).tsv node bench/lighthouse_bench.mjs $(WEB_DIR)/site
+
+# The table from the figures there are; after one part, its rows anew.
+bench-report:
+	node bench/report.mjs $(BENCH_RESULTS) BENCHMARKS.md >$(BENCH_TABLE)
+	cat $(BENCH_TABLE)
 
 # The upstream release, dist/cardio-risk-calc-VERSION.tar.xz, from the
 # committed tree; with SIGNING_KEY=<fingerprint> (the maintainer's own

@@ -9,10 +9,10 @@
 // its floor in turns; the score (Lighthouse's own formula) and the paints
 // are taken from each metric's median over the runs, not from
 // Lighthouse's median run, which is chosen by its first paint and time to
-// interactive alone. The goal is 100 and paints within 1.1 times the
-// floor's; these are speeds, so they are measured here, not asserted in a
-// test.
-// Usage: node lighthouse_bench.mjs SITE_DIR [RUNS]
+// interactive alone. The goals are in bench/goals.tsv; these are speeds,
+// so they are measured here, not asserted in a test.
+// Usage: node lighthouse_bench.mjs SITE_DIR [RUNS]   (BENCH_RECORDS=FILE
+// also writes the figures there, see records.mjs)
 import {mkdtempSync, rmSync} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -25,6 +25,8 @@ import {ReportScoring} from 'lighthouse/core/scoring.js';
 
 import {writeFloorSite} from '../tests/web/floor.mjs';
 import {StaticServer} from '../tests/web/static_server.mjs';
+import {bound} from './goals.mjs';
+import {writeRecords} from './records.mjs';
 
 const SITE = path.resolve(process.argv[2]);
 const RUNS = process.argv[3] ? Number(process.argv[3]) : null;
@@ -62,6 +64,7 @@ function performanceScore(lhr, valueOf) {
     }));
 }
 
+// Prints the figures of one form factor and gives its records.
 function report(form, site, floor) {
     // The formula is Lighthouse's own: it gives each run its own score.
     for (const run of [...site, ...floor]) {
@@ -69,19 +72,27 @@ function report(form, site, floor) {
             throw new Error('the performance formula here is not Lighthouse\'s');
     }
     const score = Math.round(performanceScore(site[0], id => medianOf(site, id)) * 100);
-    const eachScore = site.map(lhr => Math.round(lhr.categories.performance.score * 100)).join(', ');
+    const scores = site.map(lhr => Math.round(lhr.categories.performance.score * 100));
+    const eachScore = scores.join(', ');
     const eachRun = (runs, id) => runs.map(lhr => (valueIn(lhr, id) / 1000).toFixed(2)).join(', ');
-    console.log(`${form}: performance ${score} (goal 100; each run ${eachScore}), ${site.length} runs`);
+    console.log(`${form}: performance ${score} (goal ${bound('lighthouse-score')}; each run ${eachScore}), ${site.length} runs`);
     for (const [id, name] of PAINTS) {
         const [s, f] = [medianOf(site, id), medianOf(floor, id)];
         console.log(`${form}: ${name} ${(s / 1000).toFixed(2)} s, floor ${(f / 1000).toFixed(2)} s: ` +
-            `${(s / f).toFixed(2)}x (goal <= 1.10; each run ${eachRun(site, id)} s; floor ${eachRun(floor, id)} s)`);
+            `${(s / f).toFixed(2)}x (goal <= ${bound('lighthouse-paint')}; each run ${eachRun(site, id)} s; floor ${eachRun(floor, id)} s)`);
     }
     const tbt = runs => runs.map(lhr => valueIn(lhr, 'total-blocking-time').toFixed(0)).join(', ');
     console.log(`${form}: total blocking time ${medianOf(site, 'total-blocking-time').toFixed(0)} ms ` +
         `(each run ${tbt(site)}), floor ${medianOf(floor, 'total-blocking-time').toFixed(0)} ms (${tbt(floor)}); ` +
         `speed index ${(medianOf(site, 'speed-index') / 1000).toFixed(2)} s, ` +
         `floor ${(medianOf(floor, 'speed-index') / 1000).toFixed(2)} s`);
+    const metrics = [['fcp', 'first-contentful-paint'], ['lcp', 'largest-contentful-paint'],
+        ['tbt', 'total-blocking-time']];
+    return [['runs', site.length, 'runs'], ['score', score, 'score'],
+        ['score_low', Math.min(...scores), 'score'], ['score_high', Math.max(...scores), 'score'],
+        ['floor_score', Math.round(performanceScore(floor[0], id => medianOf(floor, id)) * 100), 'score'],
+        ...metrics.flatMap(([name, id]) => [[name, medianOf(site, id), 'ms'], [`floor_${name}`, medianOf(floor, id), 'ms']]),
+    ].map(([name, ...rest]) => [`${form}/${name}`, ...rest]);
 }
 
 const floorFolder = mkdtempSync(path.join(os.tmpdir(), 'floor-'));
@@ -92,13 +103,14 @@ const chrome = await chromeLauncher.launch({
     chromeFlags: ['--headless=new', '--no-sandbox', '--disable-gpu', '--no-first-run',
         '--disable-background-networking', '--disable-component-update', '--disable-sync'],
 });
+const records = [];
 try {
     const urls = [];
     for (const server of servers)
         urls.push(await server.start());
     for (const [form, config, runCount] of [['phone', undefined, 9], ['desktop', desktopConfig, 5]]) {
         const [site, floor] = await auditInTurns(urls, chrome.port, config, RUNS ?? runCount);
-        report(form, site, floor);
+        records.push(...report(form, site, floor));
     }
 } finally {
     await chrome.kill();
@@ -106,3 +118,4 @@ try {
         await server.stop().catch(() => {});
     rmSync(floorFolder, {recursive: true, force: true});
 }
+writeRecords(records);

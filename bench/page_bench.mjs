@@ -8,13 +8,16 @@
 // median of each load's ratio to the floor's next to it with a 95%
 // interval. Also the file's size and one press with a megabyte of blanks
 // pasted around "1".
-// Usage: page_bench.mjs PAGE.html [RUNS] [ENGINE...]   (WebKit needs DISPLAY)
+// Usage: page_bench.mjs PAGE.html [RUNS] [ENGINE...]   (WebKit needs DISPLAY;
+// BENCH_RECORDS=FILE also writes the figures there, see records.mjs)
 import {mkdtempSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
 import {ENGINES, launch, longFieldBlanks, openPage, waitFor} from '../tests/web/engines.mjs';
 import {ANSWER_PROBE, withLeastScript, withoutScript} from '../tests/web/floor.mjs';
+import {bound} from './goals.mjs';
+import {writeRecords} from './records.mjs';
 
 const page = path.resolve(process.argv[2]);
 const runs = Number(process.argv[3] || 25);
@@ -121,7 +124,7 @@ for (const engine of engines) {
 rmSync(folder, {recursive: true, force: true});
 
 const size = statSync(page).size;
-console.log(`cardio-risk-calc.html: ${size} bytes, ${(size / 1024).toFixed(1)} KiB (goal <= 100 KiB)`);
+console.log(`cardio-risk-calc.html: ${size} bytes, ${(size / 1024).toFixed(1)} KiB (goal <= ${bound('page-bytes')} bytes)`);
 console.log(`press at DOMContentLoaded to its answer, against the static floor's load event end; ${runs} runs, medians:`);
 console.log('engine     answer ms  floor ms  ratio  paired ratio (95%)  module ready ms  ratio  ' +
     'one press with blanks around "1" (median / max ms)');
@@ -138,3 +141,11 @@ console.log('engine     answer ms  ratio  paired ratio (95%)');
 for (const r of rows)
     console.log(`${r.engine.padEnd(9)} ${r.least.toFixed(1).padStart(9)} ${(r.least / r.floor).toFixed(2).padStart(6)} ` +
         pairedText(r.leastPaired));
+
+writeRecords([['bytes', size, 'bytes'], ['runs', runs, 'runs'], ...rows.flatMap(r => [
+    ['answer', r.answer, 'ms'], ['floor', r.floor, 'ms'], ['ready', r.ready, 'ms'],
+    ['ratio', r.paired.median, 'ratio'], ['ratio_low', r.paired.interval[0], 'ratio'],
+    ['ratio_high', r.paired.interval[1], 'ratio'], ['least_ratio', r.leastPaired.median, 'ratio'],
+    ['least_low', r.leastPaired.interval[0], 'ratio'], ['least_high', r.leastPaired.interval[1], 'ratio'],
+    ['press', r.press, 'ms'], ['press_max', r.pressMax, 'ms'], ['press_blanks', r.side, 'characters'],
+].map(([name, ...rest]) => [`${r.engine}/${name}`, ...rest]))]);

@@ -29,13 +29,14 @@ const std::string& text_for(int which)
         repeated(" ", 1'000'000) + "1" + repeated(" ", 1'000'000),  // a pasted megabyte each side
         repeated("\u3000\u00A0 ", 500'000) + "1",  // 3 MB of mixed white space
         repeated("7", 4300),  // saturates after nineteen digits
+        repeated("\u3000\u00A0 ", 250'000) + "1",  // half of the mixed white space, for linearity
     };
     return texts[which];
 }
 
 const char* const text_names[] = {"ascii_blanks_10MB", "ideographic_spaces_3MB", "digits_4300",
                                   "short", "blanks_around_1_2MB", "mixed_spaces_3MB",
-                                  "digits_4300_sevens"};
+                                  "digits_4300_sevens", "mixed_spaces_1_5MB"};
 
 void parse(benchmark::State& state)
 {
@@ -80,6 +81,8 @@ BENCHMARK(parse)->Arg(3)->Unit(benchmark::kNanosecond);
 BENCHMARK(memchr_floor)->Arg(3)->Unit(benchmark::kNanosecond);
 BENCHMARK(parse)->Arg(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(memchr_floor)->Arg(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(parse)->Arg(7)->Unit(benchmark::kMicrosecond);
 BENCHMARK(evaluate_with_pasted_megabyte)->Unit(benchmark::kMicrosecond);
+BENCHMARK(memchr_floor)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -7,15 +7,18 @@
 // first paint of the same page without its script, and how long the
 // page's thread is blocked after that first paint (the time over 50 ms of
 // each long task that ends after it, until a second after the module is
-// ready). Each visit in a fresh profile. Medians.
-// Usage: site_bench.mjs SITE_DIR [RUNS]
-import {mkdtempSync, rmSync} from 'node:fs';
+// ready). Each visit in a fresh profile. Medians. Also the site's bytes.
+// Usage: site_bench.mjs SITE_DIR [RUNS]   (BENCH_RECORDS=FILE also writes
+// the figures there, see records.mjs)
+import {mkdtempSync, readFileSync, readdirSync, rmSync, statSync} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import {gunzipSync} from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
 import {ANSWER_PROBE, writeFloorSite} from '../tests/web/floor.mjs';
 import {StaticServer} from '../tests/web/static_server.mjs';
+import {writeRecords} from './records.mjs';
 
 const site = path.resolve(process.argv[2]);
 const runs = Number(process.argv[3] || 9);
@@ -97,3 +100,15 @@ console.log(`module ready: ${ms(ready)} (${ms(ready - sitePaint)} after the firs
 const blocking = which => `${ms(median(seen[which].map(v => v.blocking)))} ` +
     `(longest task ${ms(median(seen[which].map(v => v.longest)))})`;
 console.log(`blocking time after the first paint: site ${blocking('site')}, floor ${blocking('floor')}`);
+
+const bytes = Object.fromEntries(readdirSync(site).map(file => [file, statSync(path.join(site, file)).size]));
+const siteBytes = Object.values(bytes).reduce((sum, size) => sum + size, 0);
+const inflated = gunzipSync(readFileSync(path.join(site, 'calculator.wasm.gz'))).length;
+console.log(`bytes: index.html ${bytes['index.html']}, the site ${siteBytes}, ` +
+    `calculator.wasm.gz ${bytes['calculator.wasm.gz']} (${inflated} inflated)`);
+const medianOf = (which, key) => median(seen[which].map(v => v[key]));
+writeRecords([['runs', runs, 'runs'], ['paint', sitePaint, 'ms'], ['floor_paint', floorPaint, 'ms'],
+    ['answer', answer, 'ms'], ['ready', ready, 'ms'],
+    ['blocking', medianOf('site', 'blocking'), 'ms'], ['floor_blocking', medianOf('floor', 'blocking'), 'ms'],
+    ['index_bytes', bytes['index.html'], 'bytes'], ['bytes', siteBytes, 'bytes'],
+    ['module_bytes', bytes['calculator.wasm.gz'], 'bytes'], ['module_inflated', inflated, 'bytes']]);

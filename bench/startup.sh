@@ -2,7 +2,8 @@
 # Start-up of the calculator beside an empty Qt window of the same size,
 # under a private Xvfb: time from exec to the window being mapped and the
 # resident memory at that moment, runs interleaved, medians printed.
-# Usage: bench/startup.sh BUILD_DIR [RUNS]
+# Usage: bench/startup.sh BUILD_DIR [RUNS]   (BENCH_RECORDS=FILE also
+# writes the medians there, one "name<TAB>value<TAB>unit" line each)
 set -euo pipefail
 build_dir=$1
 runs=${2:-15}
@@ -36,3 +37,5 @@ printf '  %-26s %8s ms to mapped window %8s kB resident\n' cardio-risk-calc "$ct
 awk -v a="$ct" -v b="$et" -v c="$ck" -v d="$ek" -v e="$tt" -v f="$tk" 'BEGIN {
     printf "  calculator / empty window:  %8.2f x time             %8.2f x memory\n", a/b, c/d
     printf "  calculator / label window:  %8.2f x time             %8.2f x memory\n", a/e, c/f }'
+[ -z "${BENCH_RECORDS:-}" ] || printf '%s\t%s\t%s\n' runs "$runs" runs calculator_ms "$ct" ms \
+    calculator_kb "$ck" kB empty_ms "$et" ms empty_kb "$ek" kB label_ms "$tt" ms label_kb "$tk" kB >"$BENCH_RECORDS"

@@ -13,6 +13,7 @@ import {pathToFileURL} from 'node:url';
 
 import {ENGINES, LIMITS, LOADER_FALLBACK_MS, SMALL_SCREENS, launch, longFieldBlanks, openPage, resultLines, waitFor} from './engines.mjs';
 import {StaticServer} from './static_server.mjs';
+import {bound} from '../../bench/goals.mjs';
 import {countNear, crop, decodePng, textContrast} from '../pixels.mjs';
 import {ANSWERS, COLOURS, ERROR, RGB, WIDGETS, WINDOW, widget} from '../oracle/oracle.mjs';
 
@@ -550,9 +551,9 @@ function limitsFor(engine, testCase) {
 }
 
 // A slow connection or a mail server's limit: the file stays small.
-test('the one-file page is at most 100 KiB', () => {
+test('the one-file page is within its budget', () => {
     const size = readFileSync(PAGE).length;
-    assert.ok(size <= 100 * 1024, `${size} bytes`);
+    assert.ok(size <= bound('page-bytes'), `${size} bytes`);
 });
 
 for (const engine of engines) {

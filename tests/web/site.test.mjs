@@ -17,6 +17,7 @@ import {fileURLToPath} from 'node:url';
 import {ENGINES, LOADER_FALLBACK_MS, launch, openPage, resultLines, waitFor, waitForModule} from './engines.mjs';
 import {ANSWERS, WINDOW} from '../oracle/oracle.mjs';
 import {StaticServer} from './static_server.mjs';
+import {bound} from '../../bench/goals.mjs';
 
 const SITE = path.resolve(process.argv[2]);
 const engines = process.argv.length > 3 ? process.argv.slice(3) : ENGINES;
@@ -52,11 +53,9 @@ const visitRecord = s => s.run(`return JSON.stringify({
 // the first paint or after: none holds the texts back.
 const BROWSERS_OWN = /^(manifest\.webmanifest|icon[-\w]*\.(png|svg))$/;
 
-// The texts' bytes arrive in the first round trip of a new connection (ten
-// segments, 14 600 bytes); the whole site, every file the worker keeps,
-// is no larger than the one-file page may be.
-const FIRST_PAINT_BYTES = 14 * 1024;
-const SITE_BYTES = 100 * 1024;
+// The budgets, and why they are what they are: bench/goals.tsv.
+const FIRST_PAINT_BYTES = bound('site-index-bytes');
+const SITE_BYTES = bound('site-bytes');
 test('the site\'s bytes are within their budget', () => {
     const sizes = Object.fromEntries(readdirSync(SITE).map(file => [file, statSync(path.join(SITE, file)).size]));
     const total = Object.values(sizes).reduce((sum, size) => sum + size, 0);

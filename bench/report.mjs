@@ -1,0 +1,266 @@
+// `make bench`'s table in Markdown, from what its parts wrote to the
+// results folder: PART.tsv records ("name<TAB>value<TAB>unit", see
+// records.mjs), PART.json from Google Benchmark, machine.tsv from
+// machine.sh; each row's goal from goals.tsv. A part's command is
+// `make bench-PART`. A row whose records are missing says so.
+// Usage: node bench/report.mjs RESULTS_DIR [FILE.md]   (prints the table;
+// with a file, also puts it in place of the file's table, between its markers)
+import {existsSync, readFileSync, readdirSync, writeFileSync} from 'node:fs';
+import path from 'node:path';
+
+const BEGIN = '<!-- The table is written by `make bench` (bench/report.mjs): do not edit it here. -->';
+const END = '<!-- End of the table. -->';
+const TO_NS = {ns: 1, us: 1e3, ms: 1e6, s: 1e9};
+
+// Google Benchmark's runs as records: each run's time in ns and its
+// throughput, named by the function and the text's label.
+function benchmarkRecords(json) {
+    return json.benchmarks.flatMap(run => {
+        const name = run.label ? `${run.run_name.split('/')[0]}/${run.label}` : run.run_name;
+        const records = [[name, run.real_time * TO_NS[run.time_unit]]];
+        if (run.bytes_per_second)
+            records.push([`${name}:rate`, run.bytes_per_second]);
+        return records;
+    });
+}
+
+function readParts(folder) {
+    const parts = {};
+    for (const file of existsSync(folder) ? readdirSync(folder) : []) {
+        const {name, ext} = path.parse(file);
+        const text = readFileSync(path.join(folder, file), 'utf8');
+        if (ext === '.json')
+            parts[name] = new Map(benchmarkRecords(JSON.parse(text)));
+        else if (ext === '.tsv')
+            parts[name] = new Map(text.split('\n').filter(Boolean).map(line => line.split('\t'))
+                .map(([key, value]) => [key, name === 'machine' ? value : Number(value)]));
+    }
+    return parts;
+}
+
+class Missing extends Error {}
+
+// The formats of the table's figures.
+const group = n => String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ' ');
+const digits = x => (x >= 100 ? x.toFixed(0) : x >= 10 ? x.toFixed(1) : x.toPrecision(3));
+function time(ns) {
+    const [unit, scale] = ns >= 1e6 ? ['ms', 1e6] : ns >= 1e3 ? ['µs', 1e3] : ['ns', 1];
+    return `${digits(ns / scale)} ${unit}`;
+}
+const ms = x => x === 0 ? '0 ms' : time(x * 1e6);
+const rate = bytesPerSecond => bytesPerSecond >= 1e9 ? `${digits(bytesPerSecond / 1e9)} GB/s`
+    : `${digits(bytesPerSecond / 1e6)} MB/s`;
+const bytes = n => `${group(Math.round(n))} bytes (${(n / 1024).toFixed(1)} KiB)`;
+const kB = n => `${group(Math.round(n))} kB`;
+const ratioText = x => x.toFixed(2);
+const interval = (x, low, high) => `${ratioText(x)} (${ratioText(low)}–${ratioText(high)})`;
+
+const NO_FLOOR = 'none: an absolute time';
+const ENGINES = [['chromium', 'Chromium'], ['firefox', 'Firefox ESR'], ['webkit', 'WebKitGTK']];
+
+// Each row: its measure, the parts that measured it, its goal's id in
+// goals.tsv, and from the records (got through `f`) its figure, its floor
+// or peer (text, or "none: why"), its ratio (figure over floor) and, for a
+// goal on the figure itself, the figure's value in the goal's unit.
+function reader(measure, label, goal) {
+    const at = `parse/${label}`;
+    return {measure, parts: ['parse'], goal,
+        figure: f => `${time(f(at))}, ${rate(f(`${at}:rate`))}`,
+        floor: f => `\`memchr\` over the same bytes: ${time(f(`memchr_floor/${label}`))}, ` +
+            rate(f(`memchr_floor/${label}:rate`)),
+        ratio: f => f(at) / f(`memchr_floor/${label}`),
+        value: f => f(`${at}:rate`)};
+}
+
+function pageRows([engine, name]) {
+    const e = key => `${engine}/${key}`;
+    return [
+        {measure: `page, ${name}: a press at DOMContentLoaded answered`, parts: ['page'], goal: 'page-answer',
+            figure: f => ms(f(e('answer'))),
+            floor: f => `the static floor's load end: ${ms(f(e('floor')))}; the least answering page: ` +
+                interval(f(e('least_ratio')), f(e('least_low')), f(e('least_high'))),
+            ratio: f => f(e('ratio')),
+            ratioText: f => interval(f(e('ratio')), f(e('ratio_low')), f(e('ratio_high')))},
+        {measure: `page, ${name}: the module ready`, parts: ['page'], goal: 'page-ready',
+            figure: f => ms(f(e('ready'))),
+            floor: f => `the static floor's load end: ${ms(f(e('floor')))}`,
+            ratio: f => f(e('ready')) / f(e('floor'))},
+        {measure: `page, ${name}: one press with blanks pasted around "1"`, parts: ['page'], goal: 'page-press',
+            figure: f => `${ms(f(e('press')))} (at most ${ms(f(e('press_max')))}), ` +
+                `${group(f(e('press_blanks')))} blanks each side`,
+            floor: () => NO_FLOOR},
+    ];
+}
+
+function lighthouseRows(form) {
+    const k = key => `${form}/${key}`;
+    const paint = (key, name) => ({measure: `Lighthouse, ${form}: ${name}`, parts: ['lighthouse'],
+        goal: 'lighthouse-paint', figure: f => ms(f(k(key))),
+        floor: f => `the site without its scripts: ${ms(f(k(`floor_${key}`)))}`,
+        ratio: f => f(k(key)) / f(k(`floor_${key}`))});
+    return [
+        {measure: `Lighthouse, ${form}: performance score`, parts: ['lighthouse'], goal: 'lighthouse-score',
+            figure: f => `${f(k('score'))} (from the metrics' medians; the ${f(k('runs'))} runs ` +
+                `${f(k('score_low'))} to ${f(k('score_high'))})`,
+            floor: f => `the site without its scripts: ${f(k('floor_score'))}`,
+            ratio: f => f(k('score')) / f(k('floor_score')),
+            value: f => f(k('score'))},
+        paint('fcp', 'first contentful paint'),
+        paint('lcp', 'largest contentful paint'),
+        {measure: `Lighthouse, ${form}: total blocking time`, parts: ['lighthouse'], goal: 'lighthouse-blocking',
+            figure: f => ms(f(k('tbt'))),
+            floor: f => `the site without its scripts: ${ms(f(k('floor_tbt')))}`,
+            ratio: f => f(k('floor_tbt')) > 0 ? f(k('tbt')) / f(k('floor_tbt')) : 'none: the floor\'s is 0 ms'},
+    ];
+}
+
+const hardened = (measure, name, format) => ({measure, parts: ['hardening'], goal: 'hardening',
+    figure: f => `hardened: ${format(f(`${name}_hardened`))}`,
+    floor: f => `the same sources not hardened: ${format(f(`${name}_plain`))}`,
+    ratio: f => f(`${name}_ratio`),
+    ratioText: f => `${ratioText(f(`${name}_ratio`))} (the median of ${f('turns')} turns)`});
+
+const ROWS = [
+    reader('reader: 10 MB of ASCII blanks, then "1"', 'ascii_blanks_10MB', 'reader-ascii'),
+    reader('reader: 3 MB of U+3000, then "1"', 'ideographic_spaces_3MB', 'reader-ideographic'),
+    reader('reader: 4300 digits (4299 zeros and a one)', 'digits_4300', 'reader-zeros'),
+    reader('reader: 4300 sevens (saturated after 19)', 'digits_4300_sevens', 'reader-sevens'),
+    reader('reader: " 1 "', 'short', 'reader-short'),
+    reader('reader: 3 MB of mixed white space', 'mixed_spaces_3MB', 'reader-mixed'),
+    {measure: 'reader: mixed white space, 3 MB against 1.5 MB', parts: ['parse'], goal: 'reader-mixed-linear',
+        figure: f => time(f('parse/mixed_spaces_3MB')),
+        floor: f => `twice the time of 1.5 MB: 2 × ${time(f('parse/mixed_spaces_1_5MB'))}`,
+        ratio: f => f('parse/mixed_spaces_3MB') / (2 * f('parse/mixed_spaces_1_5MB'))},
+    {measure: '`evaluate_fields`, a megabyte of blanks each side of "1"', parts: ['parse'], goal: 'evaluate',
+        figure: f => time(f('evaluate_with_pasted_megabyte')),
+        floor: f => `\`memchr\` over the same bytes: ${time(f('memchr_floor/blanks_around_1_2MB'))}`,
+        ratio: f => f('evaluate_with_pasted_megabyte') / f('memchr_floor/blanks_around_1_2MB')},
+    {measure: 'the window\'s Calculate, the same text in field 4', parts: ['calculate', 'parse'], goal: 'calculate',
+        figure: f => time(f('calculate_with_pasted_megabyte')),
+        floor: f => `\`evaluate_fields\` on the same text: ${time(f('evaluate_with_pasted_megabyte'))}`,
+        ratio: f => f('calculate_with_pasted_megabyte') / f('evaluate_with_pasted_megabyte')},
+    {measure: 'start-up: exec to the mapped window', parts: ['startup'], goal: 'startup-time',
+        figure: f => ms(f('calculator_ms')),
+        floor: f => `empty Qt window: ${ms(f('empty_ms'))}; peer, a one-label window: ${ms(f('label_ms'))}`,
+        ratio: f => f('calculator_ms') / f('empty_ms'),
+        ratioText: f => `${ratioText(f('calculator_ms') / f('empty_ms'))}; ` +
+            `${ratioText(f('calculator_ms') / f('label_ms'))} of the one-label window`},
+    {measure: 'start-up: resident memory then', parts: ['startup'], goal: 'startup-memory',
+        figure: f => kB(f('calculator_kb')),
+        floor: f => `empty Qt window: ${kB(f('empty_kb'))}; peer, a one-label window: ${kB(f('label_kb'))}`,
+        ratio: f => f('calculator_kb') / f('empty_kb'),
+        ratioText: f => `${ratioText(f('calculator_kb') / f('empty_kb'))}; ` +
+            `${ratioText(f('calculator_kb') / f('label_kb'))} of the one-label window`},
+    hardened('hardening: start-up to the mapped window', 'startup', ms),
+    hardened('hardening: the reader on 10 MB of ASCII blanks', 'ascii', x => time(x * 1e3)),
+    hardened('hardening: the reader on 3 MB of U+3000', 'ideographic', x => time(x * 1e3)),
+    {measure: 'the one-file page', parts: ['page'], goal: 'page-bytes',
+        figure: f => bytes(f('bytes')), floor: () => 'none: a size against its budget', value: f => f('bytes')},
+    {measure: 'the site: `index.html`', parts: ['site'], goal: 'site-index-bytes',
+        figure: f => bytes(f('index_bytes')), floor: () => 'none: a size against its budget',
+        value: f => f('index_bytes')},
+    {measure: 'the site: every file', parts: ['site'], goal: 'site-bytes',
+        figure: f => bytes(f('bytes')), floor: () => 'none: a size against its budget', value: f => f('bytes')},
+    {measure: 'the site: the module, `calculator.wasm.gz`', parts: ['site'], goal: 'module-bytes',
+        figure: f => `${bytes(f('module_bytes'))}, ${group(f('module_inflated'))} bytes inflated`,
+        floor: f => `the same module inflated: ${group(f('module_inflated'))} bytes`,
+        ratio: f => f('module_bytes') / f('module_inflated')},
+    ...ENGINES.flatMap(pageRows),
+    {measure: 'site, throttled phone: first contentful paint', parts: ['site'], goal: 'site-paint',
+        figure: f => ms(f('paint')), floor: f => `the site without its scripts: ${ms(f('floor_paint'))}`,
+        ratio: f => f('paint') / f('floor_paint')},
+    {measure: 'site, throttled phone: a press at DOMContentLoaded answered', parts: ['site'], goal: 'site-answer',
+        figure: f => ms(f('answer')), floor: f => `the site's own first paint: ${ms(f('paint'))}`,
+        ratio: f => f('answer') / f('paint')},
+    {measure: 'site, throttled phone: the module ready', parts: ['site'], goal: 'site-ready',
+        figure: f => ms(f('ready')), floor: f => `the site's own first paint: ${ms(f('paint'))}`,
+        ratio: f => f('ready') / f('paint')},
+    {measure: 'site, throttled phone: blocking time after the first paint', parts: ['site'], goal: 'site-blocking',
+        figure: f => ms(f('blocking')), floor: f => `the site without its scripts: ${ms(f('floor_blocking'))}`,
+        ratio: f => f('floor_blocking') > 0 ? f('blocking') / f('floor_blocking') : 'none: the floor\'s is 0 ms'},
+    ...lighthouseRows('phone'),
+    ...lighthouseRows('desktop'),
+];
+
+const goalText = goal => goal.none ? `none: ${goal.none}`
+    : `${goal.on === 'ratio' ? 'ratio ' : ''}${{'<=': '≤', '>=': '≥', '=': '='}[goal.op]} ${goal.text}`;
+
+// One row's cells; a missing record makes its row say which part to run.
+function cells(row, parts) {
+    const goal = GOALS[row.goal];
+    if (!goal)
+        throw new Error(`bench/goals.tsv has no goal ${row.goal}`);
+    const f = name => {
+        for (const part of row.parts) {
+            if (parts[part]?.has(name))
+                return parts[part].get(name);
+        }
+        throw new Missing(name);
+    };
+    const command = row.parts.map(part => `\`make bench-${part}\``).join(' and ');
+    try {
+        const floor = row.floor(f);
+        const ratio = row.ratio ? row.ratio(f) : 'none: no floor';
+        const hasRatio = typeof ratio === 'number';
+        const compared = goal.on === 'ratio' ? ratio : goal.on === 'figure' ? row.value(f) : null;
+        const met = goal.none ? 'no goal' : typeof compared !== 'number' ? 'not compared'
+            : meets(goal, compared) ? 'met' : '**missed**';
+        return [row.measure, row.figure(f), floor, hasRatio ? (row.ratioText ?? (() => ratioText(ratio)))(f) : ratio,
+            goalText(goal), met, command];
+    } catch (error) {
+        if (!(error instanceof Missing))
+            throw error;
+        return [row.measure, `not measured (no record ${error.message})`, 'not measured', 'not measured',
+            goalText(goal), 'not measured', command];
+    }
+}
+
+function heading(machine) {
+    const m = key => machine?.get(key) ?? 'unknown';
+    return `Measured by \`make bench\` at commit ${m('commit')} (tree ${m('tree')}), ${m('date')}, ` +
+        `on ${m('cores')} of the machine's ${m('all_cores')} cores (affinity ${m('affinity')}), ` +
+        `CPU ${m('cpu')}. Built with GCC ${m('gcc')}, clang ${m('clang')} (the module), Qt ${m('qt')}; ` +
+        `${m('chromium')}, ${m('firefox')}, WebKitGTK ${m('webkitgtk')}, Node ${m('node')}, ` +
+        `Lighthouse ${m('lighthouse')}.`;
+}
+
+function table(parts) {
+    const unused = Object.keys(GOALS).filter(id => !ROWS.some(row => row.goal === id));
+    if (unused.length)
+        throw new Error(`bench/goals.tsv: no row has the goal ${unused.join(', ')}`);
+    const lines = ['| measure | figure | floor or peer | ratio | goal | met | command |', '|---|---|---|---|---|---|---|'];
+    for (const row of ROWS) {
+        const line = cells(row, parts);
+        if (line.some(cell => !cell))
+            throw new Error(`an empty cell in the row "${row.measure}"`);
+        lines.push(`| ${line.join(' | ')} |`);
+    }
+    return [heading(parts.machine), '', ...lines].join('\n');
+}
+
+// Puts the table in place of the one between the file's markers.
+function replaceTable(file, text) {
+    const old = readFileSync(file, 'utf8');
+    const [begin, end] = [old.indexOf(BEGIN), old.indexOf(END)];
+    if (begin < 0 || end < begin)
+        throw new Error(`${file}: no table markers ("${BEGIN}" ... "${END}")`);
+    writeFileSync(file, `${old.slice(0, begin)}${BEGIN}\n${text}\n${old.slice(end)}`);
+}
+
+const [folder, document] = process.argv.slice(2);
+if (!folder) {
+    console.error('usage: node bench/report.mjs RESULTS_DIR [FILE.md]');
+    process.exit(2);
+}
+// Imported here, so that a goal it cannot read gets a message, not a trace.
+let GOALS, meets;
+try {
+    ({GOALS, meets} = await import('./goals.mjs'));
+    const text = table(readParts(folder));
+    console.log(text);
+    if (document)
+        replaceTable(document, text);
+} catch (error) {
+    console.error(`bench/report.mjs: ${error.message}`);
+    process.exit(1);
+}
