@@ -109,7 +109,7 @@ TEST(RoundedExp, RandomArgumentsOverTheWholeDomainMatchMpfr)
     std::uint64_t digest = digest_start;
     for (int k = 0; k < rounded_cases::random_exp_count; ++k)
         digest = digest_step(digest, risk::rounded::exp(exp_argument(random)));
-    std::printf("e^x of %d random arguments\n", rounded_cases::random_exp_count);
+    std::printf("%d random arguments of e^x\n", rounded_cases::random_exp_count);
     EXPECT_EQ(digest, rounded_cases::random_exp_digest)
         << "rerun make_rounded_cases.py with its arguments to find the one that differs";
 }
@@ -148,7 +148,7 @@ TEST(RoundedArithmetic, RandomPairsMatchIeeeDoubles)
             }
         }
     }
-    std::printf("+ - / of %d random pairs\n", rounded_cases::random_pair_count);
+    std::printf("%d random pairs of operands of + - /\n", rounded_cases::random_pair_count);
     EXPECT_EQ(sums, rounded_cases::random_sum_digest);
     EXPECT_EQ(differences, rounded_cases::random_difference_digest);
     EXPECT_EQ(quotients, rounded_cases::random_quotient_digest);
