@@ -220,7 +220,7 @@ test-debian:
 # The core and its unit tests on Debian's other release architectures,
 # cross-compiled, run under qemu-user (i386 natively): see TESTING.md.
 # ARCH=s390x for one; `make test` runs ARCH_TEST_IN_TEST.
-ARCH_TEST_PACKAGES := cmake make googletest qemu-user-static
+ARCH_TEST_PACKAGES := cmake make googletest qemu-user
 ARCH ?= i386 s390x arm64 armhf ppc64el riscv64
 ARCH_TEST_IN_TEST := i386 s390x
 ARCH_DIR := build-arch

@@ -2,8 +2,11 @@
 # The core's tests on Debian's other release architectures: src/risk and
 # its unit tests cross-compiled with Debian's cross compilers, linked
 # statically, and run with qemu-user called directly (no binfmt handler is
-# registered); i386 runs natively. Each architecture's model answers, as
-# bits and texts, must be the build machine's to the last bit.
+# registered); i386 runs natively. The emulators are qemu-user's, not
+# qemu-user-static's: on Debian 13 that is a transitional package that
+# pulls in qemu-user-binfmt, which registers handlers with the kernel.
+# Each architecture's model answers, as bits and texts, must be the build
+# machine's to the last bit.
 #
 #   scripts/test-arch.sh [i386] [s390x] [arm64] [armhf] [ppc64el] [riscv64]
 #
@@ -17,8 +20,8 @@ jobs=${JOBS:-$(nproc)}
 
 declare -A triple=([i386]=i686-linux-gnu [s390x]=s390x-linux-gnu [arm64]=aarch64-linux-gnu
                    [armhf]=arm-linux-gnueabihf [ppc64el]=powerpc64le-linux-gnu [riscv64]=riscv64-linux-gnu)
-declare -A emulator=([i386]="" [s390x]=qemu-s390x-static [arm64]=qemu-aarch64-static
-                     [armhf]=qemu-arm-static [ppc64el]=qemu-ppc64le-static [riscv64]=qemu-riscv64-static)
+declare -A emulator=([i386]="" [s390x]=qemu-s390x [arm64]=qemu-aarch64
+                     [armhf]=qemu-arm [ppc64el]=qemu-ppc64le [riscv64]=qemu-riscv64)
 all_arches=(i386 s390x arm64 armhf ppc64el riscv64)
 
 arches=("$@")
