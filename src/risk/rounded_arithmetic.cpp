@@ -1,13 +1,16 @@
 // Why integer arithmetic: on i386 the compilers use the x87 unit, which
 // keeps 64-bit significands. GCC 12 carries them from one step of the
-// score to the next; storing each step (volatile, -ffloat-store, GCC 14's
-// -fexcess-precision=standard) still rounds twice, 64 bits then 53, and
-// that gives another double for about one sum or quotient in 5000; and
-// the C library's i386 exp is x87 code that differs from the other
-// machines' for about one argument in 1000. SSE2 would mend + - and /
-// but not exp, and Debian's i386 baseline has no SSE2. Setting the x87
-// unit to 53 bits needs assembly per compiler and still leaves exp. So
-// the three operations and exp are done here on the bits of the doubles.
+// score to the next; storing each step (volatile, -ffloat-store, or GCC
+// 14's -fexcess-precision=standard) still rounds twice, to 64 bits then
+// to 53, which gives another double for about one random sum or quotient
+// in 5000. The C library's i386 exp is x87 code and differs from amd64's
+// for about one argument in 1000, and neither is correctly rounded
+// everywhere, so no library's bits are a reference to copy. SSE2 would
+// mend + - and / but not exp, and Debian's i386 baseline has no SSE2;
+// setting the x87 unit to 53 bits needs assembly per compiler, fenced
+// against the compiler moving arithmetic past it, and still leaves exp.
+// So each operation is done here on the bits of the doubles, exp
+// correctly rounded, which every machine can agree on.
 #include "rounded_arithmetic.h"
 
 #include <array>
