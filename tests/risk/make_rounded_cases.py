@@ -77,7 +77,7 @@ def distance_to_midpoint(x):
     """|e^x - nearest midpoint| in units in the last place of e^x."""
     with gmpy2.local_context(precision=400):
         e = gmpy2.exp(gmpy2.mpfr(x, 53))
-        _, exponent = gmpy2.frexp(e)
+        exponent, _ = gmpy2.frexp(e)
         scaled = e * gmpy2.mpfr(2) ** (53 - exponent)  # in [2^52, 2^53)
         return abs(scaled - gmpy2.floor(scaled) - gmpy2.mpfr(0.5))
 
