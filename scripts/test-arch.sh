@@ -36,19 +36,22 @@ for arch in "${arches[@]}"; do
 done
 "$repo/scripts/ensure-packages.sh" "${packages[@]}"
 
-configure_and_build() { # folder cmake-options...
-    local dir=$1
-    shift
+configure_and_build() { # folder target cmake-options...
+    local dir=$1 target=$2
+    shift 2
     cmake -S "$repo" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCARDIO_ARCH_TESTS=ON -DCARDIO_HARDEN=OFF "$@" \
-        >"$dir.log" 2>&1 && cmake --build "$dir" -j "$jobs" >>"$dir.log" 2>&1 ||
+        >"$dir.log" 2>&1 && cmake --build "$dir" --target "$target" -j "$jobs" >>"$dir.log" 2>&1 ||
         { tail -30 "$dir.log"; return 1; }
 }
 
 seconds_text() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 
 mkdir -p "$build"
-configure_and_build "$build/host" || exit 1
+host=$(dpkg --print-architecture)
+configure_and_build "$build/host" model_bits || exit 1
 "$build/host/tests/arch/model_bits" >"$build/host/model_bits.txt"
+echo "=== $host, the answers every architecture must give:"
+cat "$build/host/model_bits.txt"
 
 summary=()
 status=0
@@ -58,7 +61,7 @@ for arch in "${arches[@]}"; do
     run=(${emulator[$arch]})
     result=PASS
     echo "=== $arch: ${triple[$arch]}-g++, run ${run[*]:-natively}"
-    if ! configure_and_build "$dir" -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR="$arch" \
+    if ! configure_and_build "$dir" all -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR="$arch" \
         -DCMAKE_CXX_COMPILER="${triple[$arch]}-g++" -DCMAKE_EXE_LINKER_FLAGS=-static; then
         result="FAIL (build; log in $dir.log)"
     elif ! "${run[@]}" "$dir/tests/arch/arch_tests" --gtest_brief=1 >"$dir/arch_tests.txt" 2>&1; then
@@ -68,9 +71,9 @@ for arch in "${arches[@]}"; do
         grep -E '^[0-9]+ |PASSED|SKIPPED' "$dir/arch_tests.txt"
         "${run[@]}" "$dir/tests/arch/model_bits" >"$dir/model_bits.txt"
         if diff -u "$build/host/model_bits.txt" "$dir/model_bits.txt"; then
-            echo "the 16 marker sets: z, p and their texts as on $(dpkg --print-architecture)"
+            echo "the 16 marker sets: z, p and their texts as on $host"
         else
-            result="FAIL (model answers differ from $(dpkg --print-architecture))"
+            result="FAIL (model answers differ from $host's)"
         fi
     fi
     [ "$result" = PASS ] || status=1
