@@ -89,6 +89,7 @@ check-web: node_modules
 # Debian checks, mutation testing, coverage or the benchmarks).
 test: test-packages build web
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) test-arch ARCH="$(ARCH_TEST_IN_TEST)"
 	$(MAKE) web-test
 	$(MAKE) screen-reader-test
 	$(MAKE) reproducible-test
@@ -265,9 +266,24 @@ package:
 # The Debian checks in a fresh minbase root of a release, from the .dsc
 # alone: the build with no network, lintian, blhc, autopkgtest, install
 # and purge, a second build compared byte for byte. RELEASE=sid for
-# unstable (not part of CI: unstable changes every day).
+# unstable (not part of CI: unstable changes every day). Then the
+# arch-only build of DEBIAN_BUILD_ARCHES on Debian 13, as their build
+# machines make it (none: DEBIAN_BUILD_ARCHES=).
+DEBIAN_BUILD_ARCHES ?= i386
 test-debian:
-	scripts/test-debian.sh $(RELEASE)
+	scripts/test-debian.sh $(RELEASE) $(DEBIAN_BUILD_ARCHES)
+
+# The core and its unit tests on Debian's other release architectures,
+# cross-compiled, run under qemu-user (i386 natively): see TESTING.md.
+# ARCH=s390x for one; `make test` runs ARCH_TEST_IN_TEST.
+ARCH_TEST_PACKAGES := cmake make googletest qemu-user
+ARCH ?= i386 s390x arm64 armhf ppc64el riscv64
+ARCH_TEST_IN_TEST := i386 s390x
+ARCH_DIR := build-arch
+.PHONY: test-arch
+test-arch:
+	scripts/ensure-packages.sh $(ARCH_TEST_PACKAGES)
+	BUILD=$(CURDIR)/$(ARCH_DIR) JOBS=$(JOBS) scripts/test-arch.sh $(ARCH)
 
 # Refreshes the pictures in the README: the window and the page.
 screenshot: test-packages node_modules build web

@@ -15,16 +15,17 @@
 #      the same release tarball on the same release.
 # The source package is made here from the committed tree (HEAD). Each
 # release's reports are printed in full, and kept in REPORTS (default
-# build/test-debian/).
+# build/test-debian/). The name i386 stands for an i386 build machine of
+# Debian 13 (check_arch_build below).
 #
-#   scripts/test-debian.sh [bookworm] [trixie] [sid]
+#   scripts/test-debian.sh [bookworm] [trixie] [sid] [i386]
 #
 # KEEP=1 keeps the roots (unmounted). Needs root.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 releases=("$@")
-[ ${#releases[@]} -gt 0 ] || releases=(bookworm trixie)
+[ ${#releases[@]} -gt 0 ] || releases=(bookworm trixie i386)
 reports=${REPORTS:-$repo/build/test-debian}
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -210,12 +211,54 @@ check_release() { # release
     return $result
 }
 
+# An arch-only build as an i386 build machine makes it: a fresh Debian 13
+# root of that architecture (natively, no emulation), the Build-Depends
+# alone, the build offline with its tests. Then the package installed
+# there, its window filled and read back through AT-SPI as the
+# autopkgtest does (ending on all four markers), and a picture of the
+# window as that left it, in REPORTS.
+check_arch_build() { # architecture
+    local arch=$1 release=trixie root=$work/$1 out=$reports/$1
+    mkdir -p "$out"
+    rm -rf "${out:?}"/*
+    make_root "$release" "$root" "$arch" >"$out/bootstrap.log" 2>&1 || { cat "$out/bootstrap.log"; return 1; }
+    mount_system "$root"
+    mkdir -p "$root/build/src"
+    cp "$source_dir"/cardio-risk-calc_"$upstream".orig.tar.xz "$source_dir"/cardio-risk-calc_"$version".* \
+        "$root/build/src/"
+    in_root "$root" "export DEBIAN_FRONTEND=noninteractive; apt-get update -qq &&
+        apt-get install -y -qq --no-install-recommends build-essential dpkg-dev >/dev/null &&
+        apt-get build-dep --arch-only -y -qq /build/src/$dsc >/dev/null" >"$out/build-dep.log" 2>&1 ||
+        { tail -30 "$out/build-dep.log"; return 1; }
+    echo "--- $arch ($release): built arch-only (dpkg-buildpackage -B) offline from $dsc"
+    in_root_offline "$root" "cd /build && mkdir -p first && dpkg-source -x src/$dsc first/cardio-risk-calc-$upstream >/dev/null &&
+        cd first/cardio-risk-calc-$upstream && DEB_BUILD_OPTIONS=parallel=$(nproc) dpkg-buildpackage -B -us -uc" \
+        >"$out/build.log" 2>&1 || { tail -50 "$out/build.log"; return 1; }
+    grep -E '^(dpkg-buildpackage: info: (source|binary)|dpkg-deb: building)|tests passed' "$out/build.log" || true
+
+    echo "--- $arch: the installed program's window under Xvfb (debian/tests/window-calculates)"
+    in_root "$root" "export DEBIAN_FRONTEND=noninteractive; apt-get install -y -qq --no-install-recommends \
+        /build/first/cardio-risk-calc_${version}_$arch.deb xvfb at-spi2-core dbus gir1.2-atspi-2.0 python3 \
+        python3-gi imagemagick x11-utils >/dev/null" >>"$out/build-dep.log" 2>&1 || { tail -30 "$out/build-dep.log"; return 1; }
+    in_root "$root" "cd /build/first/cardio-risk-calc-$upstream &&
+        WINDOW_PICTURE=/build/window.png debian/tests/window-calculates" 2>&1 | tee "$out/window.txt"
+    [ "${PIPESTATUS[0]}" -eq 0 ] || return 1
+    cp "$root/build/window.png" "$out/window-$arch.png"
+    echo "the window after the last calculation: $out/window-$arch.png"
+}
+
 summary=()
 status=0
 for release in "${releases[@]}"; do
-    echo "=== $release: the Debian checks of $dsc"
     start=$SECONDS
-    if check_release "$release"; then
+    if [ "$release" = i386 ]; then
+        echo "=== $release: an arch-only build of $dsc on Debian 13 $release"
+        check=check_arch_build
+    else
+        echo "=== $release: the Debian checks of $dsc"
+        check=check_release
+    fi
+    if "$check" "$release"; then
         line="$release: PASS in $(seconds_text $((SECONDS - start)))"
     else
         status=1

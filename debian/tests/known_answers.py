@@ -24,6 +24,8 @@ CASES = [
     (["2", "0", "0", "0"], [ERROR, MARKER_4[1], MARKER_4[2]]),
     ([" +01 ", "\uFF11", "0", "1"], ANSWERS["1101"]),
     (["0", "0", "1", "0"], ANSWERS["0010"]),
+    # The last digit of z that x87 arithmetic once changed.
+    (["1", "1", "1", "1"], ANSWERS["1111"]),
 ]
 
 

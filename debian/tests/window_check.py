@@ -1,4 +1,5 @@
 # Drives the installed cardio-risk-calc through AT-SPI: see window-calculates.
+import os
 import subprocess
 import sys
 import time
@@ -71,6 +72,12 @@ try:
         return [text_of(n) for n in results]
 
     failures = run(fill_and_press, read_lines)
+    # A picture of the window as the last case left it, when one is asked
+    # for (scripts/test-debian.sh does, with ImageMagick and x11-utils).
+    if os.environ.get("WINDOW_PICTURE"):
+        info = subprocess.run(["xwininfo", "-name", "calc"], capture_output=True, text=True, check=True)
+        window_id = info.stdout.split("Window id: ")[1].split()[0]
+        subprocess.run(["import", "-window", window_id, os.environ["WINDOW_PICTURE"]], check=True)
 finally:
     program.terminate()
     program.wait()

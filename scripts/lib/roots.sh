@@ -29,11 +29,13 @@ security=$(archive_uri Debian-Security http://deb.debian.org/debian-security/)
 
 # A minbase root of the release at ROOT, with make, git and ca-certificates,
 # the release's archive (and its updates and security archives, which
-# unstable has not) and this machine's name service and proxy CAs.
-make_root() { # release root
-    local release=$1 root=$2
+# unstable has not) and this machine's name service and proxy CAs. An
+# architecture other than this machine's must be one it runs natively
+# (i386 on amd64).
+make_root() { # release root [architecture]
+    local release=$1 root=$2 arch=${3:+--arch=$3}
     roots+=("$root")
-    debootstrap --variant=minbase --include=make,git,ca-certificates \
+    debootstrap --variant=minbase --include=make,git,ca-certificates ${arch:+"$arch"} \
         --cache-dir="$apt_cache" "$release" "$root" "$mirror"
     if [ "$release" = sid ] || [ "$release" = unstable ]; then
         printf 'deb %s %s main\n' "$mirror" "$release" >"$root/etc/apt/sources.list"

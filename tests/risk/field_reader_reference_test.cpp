@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <string_view>
@@ -51,8 +52,18 @@ std::string repeated(std::string_view piece, std::size_t count)
     return text;
 }
 
+// Texts compared so far, for the log of every machine the tests run on.
+int compared = 0;
+
+void report_compared()
+{
+    std::printf("%d texts read alike by both readers\n", compared);
+    compared = 0;
+}
+
 void expect_agreement(const std::string& text)
 {
+    ++compared;
     const auto expected = plain::read_field(text);
     const auto actual = risk::parse_field_integer(text);
     if (actual != expected)
@@ -83,6 +94,7 @@ TEST(FieldReaderReference, AgreesWhereTwoPiecesMeetInsideABlock)
             }
         }
     }
+    report_compared();
 }
 
 // Texts of a few runs each, drawn with a fixed seed, so every machine
@@ -116,6 +128,7 @@ TEST(FieldReaderReference, AgreesOnStructuredRandomTexts)
         if (HasFailure())
             return;  // one text shows the fault; the rest would repeat it
     }
+    report_compared();
 }
 
 }  // namespace

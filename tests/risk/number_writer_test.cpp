@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <limits>
 
 namespace {
@@ -21,7 +23,9 @@ constexpr WriterCase writer_cases[] = {
     {9007199254740992.0, "9007199254740992.0"},
     // Shortest round trip, not a fixed count of digits.
     {0.1, "0.1"},
-    {0.1 + 0.2, "0.30000000000000004"},
+    // 0.1 + 0.2 as doubles; written as its bits, since an x87 compiler
+    // adds the literals in 64 bits and gets 0.3.
+    {std::bit_cast<double>(std::uint64_t{0x3FD3333333333334}), "0.30000000000000004"},
     {-2.6776, "-2.6776"},
     {123.456, "123.456"},
     // Lower border: exponent -4 is fixed, -5 is not.
