@@ -18,22 +18,27 @@ ifneq ($(SOURCE_DATE_EPOCH),)
 export SOURCE_DATE_EPOCH
 endif
 
-# qt6-wayland lets the program run as a native client in Wayland sessions.
+# Names that differ between Debian releases, by the release this runs on.
+CODENAME := $(shell . /etc/os-release && echo $$VERSION_CODENAME)
+# WebKitGTK's WebDriver: renamed in Debian 13, which has both names.
+WEBKIT_DRIVER := $(if $(filter bookworm,$(CODENAME)),webkit2gtk-driver,webkitgtk-webdriver)
+
+# qt6-wayland lets the program run as a native client in Wayland sessions
+# (X11's plugin is in libqt6gui6, which qt6-base-dev brings).
 # dpkg-dev's dpkg-buildflags gives the hardening flags; librsvg2-bin renders
 # the icon's sizes.
 BUILD_PACKAGES := cmake g++ make pkg-config dpkg-dev librsvg2-bin libicu-dev qt6-base-dev \
-                  qt6-qpa-plugins qt6-wayland fonts-liberation2 libgtest-dev libbenchmark-dev
-# clang 19 on every release (Debian 12 has it from a point release), so the fuzzer
-# builds alike; the web build needs it anyway.
-FUZZ_PACKAGES := clang-19 libclang-rt-19-dev
-# The browser edition: clang 19 for wasm32-wasi with its C and C++ libraries.
-WEB_PACKAGES := clang-19 lld-19 libc++-19-dev-wasm32 libc++abi-19-dev-wasm32 \
-                libclang-rt-19-dev-wasm32 wasi-libc
+                  qt6-wayland fonts-liberation2 libgtest-dev libbenchmark-dev
+# The release's own clang (LLVM 14 on Debian 12, 19 on 13, 21 on unstable)
+# builds the fuzzer and the browser edition.
+FUZZ_PACKAGES := clang libclang-rt-dev
+# The browser edition: clang for wasm32-wasi with its C and C++ libraries.
+WEB_PACKAGES := clang lld libc++-dev-wasm32 libclang-rt-dev-wasm32 wasi-libc
 # Its tests: Debian's Chromium, Firefox ESR and WebKitGTK (MiniBrowser with
 # its WebDriver), driven from Node (puppeteer-core, selenium-webdriver and
 # axe-core from npm, pinned in package-lock.json); Node also runs the core's
 # WebAssembly build beside the native one.
-WEB_TEST_PACKAGES := chromium firefox-esr webkit2gtk-driver nodejs
+WEB_TEST_PACKAGES := chromium firefox-esr $(WEBKIT_DRIVER) nodejs
 # Dark desktop themes the window is tried under: GTK's Adwaita dark through
 # Qt's GTK platform theme, qt6ct's dark colours, the Adwaita-Dark style.
 THEME_TEST_PACKAGES := qt6-gtk-platformtheme gnome-themes-extra qt6ct adwaita-qt6
@@ -97,7 +102,7 @@ sanitize-test: test-packages
 
 fuzz-build:
 	scripts/ensure-packages.sh $(BUILD_PACKAGES) $(FUZZ_PACKAGES)
-	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++-19 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCARDIO_BUILD_WINDOW=OFF -DCARDIO_BUILD_TESTS=OFF -DCARDIO_BUILD_FUZZERS=ON \
 	    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
