@@ -33,7 +33,7 @@ BUILD_PACKAGES := cmake g++ make pkg-config dpkg-dev librsvg2-bin libicu-dev qt6
 # builds the fuzzer and the browser edition.
 FUZZ_PACKAGES := clang libclang-rt-dev
 # The browser edition: clang for wasm32-wasi with its C and C++ libraries.
-WEB_PACKAGES := clang lld libc++-dev-wasm32 libclang-rt-dev-wasm32 wasi-libc
+WEB_PACKAGES := clang lld llvm libc++-dev-wasm32 libclang-rt-dev-wasm32 wasi-libc
 # Its tests: Debian's Chromium, Firefox ESR and WebKitGTK (MiniBrowser with
 # its WebDriver), driven from Node (puppeteer-core, selenium-webdriver and
 # axe-core from npm, pinned in package-lock.json); Node also runs the core's
@@ -48,6 +48,9 @@ WAYLAND_TEST_PACKAGES := weston
 # and espeak-ng, a private D-Bus session with the AT-SPI bus.
 SCREEN_READER_TEST_PACKAGES := orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng \
                                at-spi2-core dbus
+# The web package's server examples, tried with the real nginx and Apache
+# (only Apache's programs, not its service) over https on loopback.
+SERVER_TEST_PACKAGES := nginx apache2-bin media-types openssl curl
 # diffoscope shows where two builds differ;
 # gpg (with its agent, which it does not depend on) and gpgv sign and check
 # the release in its test.
@@ -55,7 +58,8 @@ TEST_PACKAGES := $(BUILD_PACKAGES) $(FUZZ_PACKAGES) xvfb xauth xdotool libx11-de
                  x11-utils x11-xserver-utils desktop-file-utils file appstream \
                  diffoscope-minimal gpg gpg-agent gpgv xz-utils \
                  groff-base python3 $(THEME_TEST_PACKAGES) $(WAYLAND_TEST_PACKAGES) \
-                 $(WEB_PACKAGES) $(WEB_TEST_PACKAGES) $(SCREEN_READER_TEST_PACKAGES)
+                 $(WEB_PACKAGES) $(WEB_TEST_PACKAGES) $(SCREEN_READER_TEST_PACKAGES) \
+                 $(SERVER_TEST_PACKAGES)
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
 .PHONY: run check check-web test sanitize-test web-test screen-reader-test reproducible-test fuzz fuzz-check \
@@ -141,8 +145,9 @@ web:
 
 # The WebAssembly core against the native one, then the page and the site
 # in the three engines, in a private X server for WebKit's window; the
-# licences of what the module links; Lighthouse's audits of the hosted
-# site, phone and desktop.
+# licences of what the module links; the Debian package's nginx and Apache
+# examples serving the site; Lighthouse's audits of the hosted site, phone
+# and desktop.
 PARITY_TEST = tests/parity/parity_test.sh $(BUILD_DIR)/tests/parity/risk_answers \
     $(WEB_DIR)/tests/parity/risk_answers.wasm $(WEB_DIR)/site/calculator.wasm.gz fuzz/corpus
 web-test: test-packages node_modules build web
@@ -150,6 +155,7 @@ web-test: test-packages node_modules build web
 	$(XVFB_RUN) node tests/web/page.test.mjs $(WEB_DIR)/cardio-risk-calc.html
 	$(XVFB_RUN) node tests/web/site.test.mjs $(WEB_DIR)/site
 	tests/web/licences_test.sh $(WEB_DIR)
+	tests/web/server_examples_test.sh debian/examples $(WEB_DIR)/site
 	node tests/web/lighthouse.test.mjs $(WEB_DIR)/site
 
 # A private X server on a display no other server has (see the script).

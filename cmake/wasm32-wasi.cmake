@@ -1,5 +1,5 @@
 # Cross-compiles the calculation library for the browser with Debian's
-# clang for wasm32-wasi and its C and C++ libraries (clang, lld,
+# clang for wasm32-wasi and its C and C++ libraries (clang, lld, llvm,
 # libc++-dev-wasm32, libclang-rt-dev-wasm32 and wasi-libc, or the same
 # packages of one numbered LLVM). Usage:
 #   cmake -S . -B build-web -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake
@@ -13,7 +13,7 @@ if(NOT CARDIO_LLVM_DIR)
   file(GLOB wasm_libcxx /usr/lib/llvm-*/lib/wasm32-wasi/libc++.a)
   if(NOT wasm_libcxx)
     message(FATAL_ERROR "No wasm32 C++ library found (/usr/lib/llvm-*/lib/wasm32-wasi/libc++.a): "
-                        "install clang, lld, libc++-dev-wasm32, libclang-rt-dev-wasm32 and wasi-libc")
+                        "install clang, lld, llvm, libc++-dev-wasm32, libclang-rt-dev-wasm32 and wasi-libc")
   endif()
   list(SORT wasm_libcxx COMPARE NATURAL ORDER DESCENDING)
   list(GET wasm_libcxx 0 newest)
@@ -23,9 +23,15 @@ set(CARDIO_LLVM_DIR "${CARDIO_LLVM_DIR}" CACHE PATH "The LLVM that builds the mo
 # The checks CMake compiles in folders of their own use the same LLVM.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CARDIO_LLVM_DIR)
 
-# clang finds wasm-ld (lld) beside itself.
+# clang finds wasm-ld (lld) beside itself. The archiver is LLVM's (package
+# llvm) where it is there: GNU ar writes no symbol index for wasm32
+# objects, and LLVM 14's linker needs one.
 set(CMAKE_C_COMPILER "${CARDIO_LLVM_DIR}/bin/clang")
 set(CMAKE_CXX_COMPILER "${CARDIO_LLVM_DIR}/bin/clang++")
+if(EXISTS "${CARDIO_LLVM_DIR}/bin/llvm-ar")
+  set(CMAKE_AR "${CARDIO_LLVM_DIR}/bin/llvm-ar" CACHE FILEPATH "")
+  set(CMAKE_RANLIB "${CARDIO_LLVM_DIR}/bin/llvm-ranlib" CACHE FILEPATH "")
+endif()
 set(CMAKE_C_COMPILER_TARGET wasm32-wasi)
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 
