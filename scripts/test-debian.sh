@@ -42,7 +42,10 @@ source_dir=$work/source
 mkdir -p "$source_dir"
 tarball=$("$repo/scripts/make-dist.sh" "$source_dir")
 mv "$tarball" "$source_dir/cardio-risk-calc_$upstream.orig.tar.xz"
-tar -xJf "$source_dir/cardio-risk-calc_$upstream.orig.tar.xz" -C "$source_dir"
+# The folder by the Debian version, which may carry a maintainer's suffix
+# (+ds, ~bpo) that the tarball's own folder has not.
+mkdir -p "$source_dir/cardio-risk-calc-$upstream"
+tar -xJf "$source_dir/cardio-risk-calc_$upstream.orig.tar.xz" -C "$source_dir/cardio-risk-calc-$upstream" --strip-components=1
 git -C "$repo" archive --format=tar --prefix=debian/ HEAD:debian | tar -xf - -C "$source_dir/cardio-risk-calc-$upstream"
 (cd "$source_dir" && dpkg-source --build "cardio-risk-calc-$upstream" >/dev/null)
 dsc=cardio-risk-calc_$version.dsc
@@ -192,8 +195,8 @@ check_release() { # release
 
     # 7. The web package's page against `make web` from the same tarball.
     local web_result=0
-    in_root "$root" "cd /build && mkdir -p upstream && tar -xJf src/cardio-risk-calc_$upstream.orig.tar.xz -C upstream &&
-        cd upstream/cardio-risk-calc-$upstream && make web >/build/make-web.log 2>&1 &&
+    in_root "$root" "cd /build && mkdir -p upstream && tar -xJf src/cardio-risk-calc_$upstream.orig.tar.xz -C upstream --strip-components=1 &&
+        cd upstream && make web >/build/make-web.log 2>&1 &&
         dpkg-deb -x /build/first/cardio-risk-calc-web_${version}_all.deb /build/web-package &&
         cmp build-web/cardio-risk-calc.html /build/web-package/usr/share/cardio-risk-calc-web/cardio-risk-calc.html &&
         (cd build-web && sha256sum cardio-risk-calc.html site/*) >/tmp/make-web.sums &&
