@@ -62,8 +62,9 @@ seconds_text() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 # (alien-tag). They are these, each with its reason:
 declare -A expected_tags=(
     # The package is for unstable (Standards-Version 4.7.4); an older
-    # release's lintian knows only its own policy.
-    [bookworm]='W: cardio-risk-calc source: newer-standards-version '
+    # release's lintian knows only its own policy. Debian 12's lintian
+    # does not know Static-Built-Using either, which its dpkg writes.
+    [bookworm]='W: cardio-risk-calc source: newer-standards-version |W: cardio-risk-calc-web: unknown-field Static-Built-Using'
     [trixie]='W: cardio-risk-calc source: newer-standards-version '
     # What Debian 12 and 13 need: watch file version 4 (version 5 needs
     # devscripts 2.25.16, newer than Debian 13's); debhelper compat 13 (14
