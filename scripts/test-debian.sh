@@ -142,6 +142,10 @@ check_release() { # release
         cd first/cardio-risk-calc-$upstream && DEB_BUILD_OPTIONS=parallel=$(nproc) dpkg-buildpackage -us -uc" \
         >"$out/build.log" 2>&1 || { tail -50 "$out/build.log"; return 1; }
     grep -E '^(dpkg-buildpackage: info: (source|binary)|dpkg-deb: building)' "$out/build.log" || true
+    # The compilers the build found: the release's own.
+    grep -E '^-- The CXX compiler identification' "$out/build.log" || true
+    in_root "$root" "dpkg-query -W -f '\${Package} \${Version}\n' | grep -E '^(clang|lld|llvm|libc\+\+|libclang-rt|wasi-libc)'" |
+        tee "$out/llvm-packages.txt"
     local changes=/build/first/cardio-risk-calc_${version}_$(in_root "$root" "dpkg --print-architecture").changes
 
     # 6. Again elsewhere, with other surroundings.
