@@ -142,10 +142,11 @@ check_release() { # release
         cd first/cardio-risk-calc-$upstream && DEB_BUILD_OPTIONS=parallel=$(nproc) dpkg-buildpackage -us -uc" \
         >"$out/build.log" 2>&1 || { tail -50 "$out/build.log"; return 1; }
     grep -E '^(dpkg-buildpackage: info: (source|binary)|dpkg-deb: building)' "$out/build.log" || true
-    # The compilers the build found: the release's own.
+    # The compilers the build found, and every package of the root built
+    # from an LLVM source: the release's own LLVM only.
     grep -E '^-- The CXX compiler identification' "$out/build.log" || true
-    in_root "$root" "dpkg-query -W -f '\${Package} \${Version}\n' | grep -E '^(clang|lld|llvm|libc\+\+|libclang-rt|wasi-libc)'" |
-        tee "$out/llvm-packages.txt"
+    in_root "$root" "dpkg-query -W -f '\${source:Package} \${Package} \${Version}\n' |
+        grep -E '^(llvm-toolchain|llvm-defaults|wasi-libc) ' | sort" | tee "$out/llvm-packages.txt"
     local changes=/build/first/cardio-risk-calc_${version}_$(in_root "$root" "dpkg --print-architecture").changes
 
     # 6. Again elsewhere, with other surroundings.
