@@ -146,7 +146,7 @@ check_release() { # release
     # from an LLVM source: the release's own LLVM only.
     grep -E '^-- The CXX compiler identification' "$out/build.log" || true
     in_root "$root" "dpkg-query -W -f '\${source:Package} \${Package} \${Version}\n' |
-        grep -E '^(llvm-toolchain|llvm-defaults|wasi-libc) ' | sort" | tee "$out/llvm-packages.txt"
+        grep -E '^(llvm-toolchain-[0-9]+|llvm-defaults|wasi-libc) ' | sort" | tee "$out/llvm-packages.txt"
     local changes=/build/first/cardio-risk-calc_${version}_$(in_root "$root" "dpkg --print-architecture").changes
 
     # 6. Again elsewhere, with other surroundings.
