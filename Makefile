@@ -18,22 +18,27 @@ ifneq ($(SOURCE_DATE_EPOCH),)
 export SOURCE_DATE_EPOCH
 endif
 
-# qt6-wayland lets the program run as a native client in Wayland sessions.
+# Names that differ between Debian releases, by the release this runs on.
+CODENAME := $(shell . /etc/os-release && echo $$VERSION_CODENAME)
+# WebKitGTK's WebDriver: renamed in Debian 13, which has both names.
+WEBKIT_DRIVER := $(if $(filter bookworm,$(CODENAME)),webkit2gtk-driver,webkitgtk-webdriver)
+
+# qt6-wayland lets the program run as a native client in Wayland sessions
+# (X11's plugin is in libqt6gui6, which qt6-base-dev brings).
 # dpkg-dev's dpkg-buildflags gives the hardening flags; librsvg2-bin renders
 # the icon's sizes.
 BUILD_PACKAGES := cmake g++ make pkg-config dpkg-dev librsvg2-bin libicu-dev qt6-base-dev \
-                  qt6-qpa-plugins qt6-wayland fonts-liberation2 libgtest-dev libbenchmark-dev
-# clang 19 on every release (Debian 12 has it from a point release), so the fuzzer
-# builds alike; the web build needs it anyway.
-FUZZ_PACKAGES := clang-19 libclang-rt-19-dev
-# The browser edition: clang 19 for wasm32-wasi with its C and C++ libraries.
-WEB_PACKAGES := clang-19 lld-19 libc++-19-dev-wasm32 libc++abi-19-dev-wasm32 \
-                libclang-rt-19-dev-wasm32 wasi-libc
+                  qt6-wayland fonts-liberation2 libgtest-dev libbenchmark-dev
+# The release's own clang (LLVM 14 on Debian 12, 19 on 13, 21 on unstable)
+# builds the fuzzer and the browser edition.
+FUZZ_PACKAGES := clang libclang-rt-dev
+# The browser edition: clang for wasm32-wasi with its C and C++ libraries.
+WEB_PACKAGES := clang lld llvm libc++-dev-wasm32 libclang-rt-dev-wasm32 wasi-libc
 # Its tests: Debian's Chromium, Firefox ESR and WebKitGTK (MiniBrowser with
 # its WebDriver), driven from Node (puppeteer-core, selenium-webdriver and
 # axe-core from npm, pinned in package-lock.json); Node also runs the core's
 # WebAssembly build beside the native one.
-WEB_TEST_PACKAGES := chromium firefox-esr webkit2gtk-driver nodejs
+WEB_TEST_PACKAGES := chromium firefox-esr $(WEBKIT_DRIVER) nodejs
 # Dark desktop themes the window is tried under: GTK's Adwaita dark through
 # Qt's GTK platform theme, qt6ct's dark colours, the Adwaita-Dark style.
 THEME_TEST_PACKAGES := qt6-gtk-platformtheme gnome-themes-extra qt6ct adwaita-qt6
@@ -43,6 +48,9 @@ WAYLAND_TEST_PACKAGES := weston
 # and espeak-ng, a private D-Bus session with the AT-SPI bus.
 SCREEN_READER_TEST_PACKAGES := orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng \
                                at-spi2-core dbus
+# The web package's server examples, tried with the real nginx and Apache
+# (only Apache's programs, not its service) over https on loopback.
+SERVER_TEST_PACKAGES := nginx apache2-bin media-types openssl curl
 # diffoscope shows where two builds differ;
 # gpg (with its agent, which it does not depend on) and gpgv sign and check
 # the release in its test.
@@ -50,7 +58,8 @@ TEST_PACKAGES := $(BUILD_PACKAGES) $(FUZZ_PACKAGES) xvfb xauth xdotool libx11-de
                  x11-utils x11-xserver-utils desktop-file-utils file appstream \
                  diffoscope-minimal gpg gpg-agent gpgv xz-utils \
                  groff-base python3 $(THEME_TEST_PACKAGES) $(WAYLAND_TEST_PACKAGES) \
-                 $(WEB_PACKAGES) $(WEB_TEST_PACKAGES) $(SCREEN_READER_TEST_PACKAGES)
+                 $(WEB_PACKAGES) $(WEB_TEST_PACKAGES) $(SCREEN_READER_TEST_PACKAGES) \
+                 $(SERVER_TEST_PACKAGES)
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
 .PHONY: run check check-web test sanitize-test web-test screen-reader-test reproducible-test fuzz fuzz-check \
@@ -105,7 +114,7 @@ sanitize-test: test-packages
 
 fuzz-build:
 	scripts/ensure-packages.sh $(BUILD_PACKAGES) $(FUZZ_PACKAGES)
-	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++-19 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCARDIO_BUILD_WINDOW=OFF -DCARDIO_BUILD_TESTS=OFF -DCARDIO_BUILD_FUZZERS=ON \
 	    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
@@ -144,8 +153,9 @@ web:
 
 # The WebAssembly core against the native one, then the page and the site
 # in the three engines, in a private X server for WebKit's window; the
-# licences of what the module links; Lighthouse's audits of the hosted
-# site, phone and desktop.
+# licences of what the module links; the Debian package's nginx and Apache
+# examples serving the site; Lighthouse's audits of the hosted site, phone
+# and desktop.
 PARITY_TEST = tests/parity/parity_test.sh $(BUILD_DIR)/tests/parity/risk_answers \
     $(WEB_DIR)/tests/parity/risk_answers.wasm $(WEB_DIR)/site/calculator.wasm.gz fuzz/corpus
 web-test: test-packages node_modules build web
@@ -153,6 +163,7 @@ web-test: test-packages node_modules build web
 	$(XVFB_RUN) node tests/web/page.test.mjs $(WEB_DIR)/cardio-risk-calc.html
 	$(XVFB_RUN) node tests/web/site.test.mjs $(WEB_DIR)/site
 	tests/web/licences_test.sh $(WEB_DIR)
+	tests/web/server_examples_test.sh debian/examples $(WEB_DIR)/site
 	node tests/web/lighthouse.test.mjs $(WEB_DIR)/site
 
 # A private X server on a display no other server has (see the script).

@@ -2,7 +2,7 @@
 # theme icons and the site's icons and favicon are all made by
 # cardio_render_icon, from packaging/icons/.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
-set(CARDIO_ICON_SOURCE ${PROJECT_SOURCE_DIR}/packaging/icons/${CARDIO_APP_ID}.svg)
+set(CARDIO_ICON_SOURCE ${PROJECT_SOURCE_DIR}/packaging/icons/cardio-risk-calc.svg)
 
 # cardio_render_icon(OUTPUT SIZE [rsvg-convert options...]): the icon drawn
 # SIZE pixels square into OUTPUT (a PNG, mode 644 whatever the umask).

@@ -11,11 +11,13 @@ option(CARDIO_INSTALL_LICENSE "Install LICENSE into the documentation folder" ON
 set(CARDIO_MAINTAINER_NAME "The cardio-risk-calc authors")
 set(CARDIO_MAINTAINER_EMAIL "cardio-risk-calc@example.org")
 set(app_id ${CARDIO_APP_ID})
+# AppStream's developer id: the reverse-DNS domain of the app id.
+string(REGEX REPLACE "\\.[^.]*$" "" CARDIO_DEVELOPER_ID "${app_id}")
 
 set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
 set(generated_dir ${PROJECT_BINARY_DIR}/packaging)
-configure_file(${packaging_dir}/${app_id}.metainfo.xml.in ${generated_dir}/${app_id}.metainfo.xml @ONLY)
-configure_file(${packaging_dir}/${app_id}.desktop.in ${generated_dir}/${app_id}.desktop @ONLY)
+configure_file(${packaging_dir}/app.metainfo.xml.in ${generated_dir}/${app_id}.metainfo.xml @ONLY)
+configure_file(${packaging_dir}/app.desktop.in ${generated_dir}/${app_id}.desktop @ONLY)
 configure_file(${packaging_dir}/cardio-risk-calc.1.in ${generated_dir}/cardio-risk-calc.1 @ONLY)
 
 # The manual page compressed with no time stamp in it (gzip -n), so that
@@ -36,7 +38,7 @@ foreach(size IN ITEMS 16 22 24 32 48 64 128 256 512)
   install(FILES ${icon_png} DESTINATION ${icon_theme}/${size}x${size}/apps)
 endforeach()
 add_custom_target(icons ALL DEPENDS ${icon_pngs})
-install(FILES ${CARDIO_ICON_SOURCE} DESTINATION ${icon_theme}/scalable/apps)
+install(FILES ${CARDIO_ICON_SOURCE} DESTINATION ${icon_theme}/scalable/apps RENAME ${app_id}.svg)
 
 install(FILES ${generated_dir}/${app_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${generated_dir}/${app_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

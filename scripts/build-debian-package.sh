@@ -16,12 +16,15 @@ mkdir -p "$work" "$debs"
 work=$(cd "$work" && pwd)
 tarball=$("$repo/scripts/make-dist.sh" "$work")
 mv "$tarball" "$work/cardio-risk-calc_$upstream.orig.tar.xz"
-tar -xJf "$work/cardio-risk-calc_$upstream.orig.tar.xz" -C "$work"
+# Named by the Debian version's upstream part, which may carry a
+# maintainer's suffix (+ds, ~bpo) that the tarball's folder has not.
 source=$work/cardio-risk-calc-$upstream
+mkdir -p "$source"
+tar -xJf "$work/cardio-risk-calc_$upstream.orig.tar.xz" -C "$source" --strip-components=1
 cp -r "$repo/debian" "$source/debian"
 
 # What debian/control asks for and this machine lacks, then the build.
-missing=$(cd "$source" && dpkg-checkbuilddeps 2>&1 | sed -n 's/.*Unmet build dependencies: //p' |
+missing=$(cd "$source" && { dpkg-checkbuilddeps 2>&1 || true; } | sed -n 's/.*Unmet build dependencies: //p' |
           sed -E 's/\([^)]*\)//g; s/<[^>]*>//g; s/\|[^ ]*//g')
 # shellcheck disable=SC2086
 [ -z "$missing" ] || "$repo/scripts/ensure-packages.sh" $missing

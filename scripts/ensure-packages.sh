@@ -37,5 +37,13 @@ apt_get() {
     rm -f "$log"
     return 1
 }
+# nginx's package starts its service once installed; the project only
+# runs nginx itself, on a loopback port, so none is started here.
+policy=/usr/sbin/policy-rc.d
+if [[ " ${missing[*]} " == *" nginx "* ]] && [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\ncase "$1" in nginx) exit 101 ;; esac\nexit 0\n' | "${sudo[@]}" tee "$policy" >/dev/null
+    "${sudo[@]}" chmod 755 "$policy"
+    trap '"${sudo[@]}" rm -f "$policy"' EXIT
+fi
 apt_get update -qq
 apt_get install -y -qq --no-install-recommends "${missing[@]}"

@@ -43,7 +43,10 @@ source_dir=$work/source
 mkdir -p "$source_dir"
 tarball=$("$repo/scripts/make-dist.sh" "$source_dir")
 mv "$tarball" "$source_dir/cardio-risk-calc_$upstream.orig.tar.xz"
-tar -xJf "$source_dir/cardio-risk-calc_$upstream.orig.tar.xz" -C "$source_dir"
+# The folder by the Debian version, which may carry a maintainer's suffix
+# (+ds, ~bpo) that the tarball's own folder has not.
+mkdir -p "$source_dir/cardio-risk-calc-$upstream"
+tar -xJf "$source_dir/cardio-risk-calc_$upstream.orig.tar.xz" -C "$source_dir/cardio-risk-calc-$upstream" --strip-components=1
 git -C "$repo" archive --format=tar --prefix=debian/ HEAD:debian | tar -xf - -C "$source_dir/cardio-risk-calc-$upstream"
 (cd "$source_dir" && dpkg-source --build "cardio-risk-calc-$upstream" >/dev/null)
 dsc=cardio-risk-calc_$version.dsc
@@ -60,8 +63,9 @@ seconds_text() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 # (alien-tag). They are these, each with its reason:
 declare -A expected_tags=(
     # The package is for unstable (Standards-Version 4.7.4); an older
-    # release's lintian knows only its own policy.
-    [bookworm]='W: cardio-risk-calc source: newer-standards-version '
+    # release's lintian knows only its own policy. Debian 12's lintian
+    # does not know Static-Built-Using either, which its dpkg writes.
+    [bookworm]='W: cardio-risk-calc source: newer-standards-version |W: cardio-risk-calc-web: unknown-field Static-Built-Using'
     [trixie]='W: cardio-risk-calc source: newer-standards-version '
     # What Debian 12 and 13 need: watch file version 4 (version 5 needs
     # devscripts 2.25.16, newer than Debian 13's); debhelper compat 13 (14
@@ -139,6 +143,11 @@ check_release() { # release
         cd first/cardio-risk-calc-$upstream && DEB_BUILD_OPTIONS=parallel=$(nproc) dpkg-buildpackage -us -uc" \
         >"$out/build.log" 2>&1 || { tail -50 "$out/build.log"; return 1; }
     grep -E '^(dpkg-buildpackage: info: (source|binary)|dpkg-deb: building)' "$out/build.log" || true
+    # The compilers the build found, and every package of the root built
+    # from an LLVM source: the release's own LLVM only.
+    grep -E '^-- The CXX compiler identification' "$out/build.log" || true
+    in_root "$root" "dpkg-query -W -f '\${source:Package} \${Package} \${Version}\n' |
+        grep -E '^(llvm-toolchain-[0-9]+|llvm-defaults|wasi-libc) ' | sort" | tee "$out/llvm-packages.txt"
     local changes=/build/first/cardio-risk-calc_${version}_$(in_root "$root" "dpkg --print-architecture").changes
 
     # 6. Again elsewhere, with other surroundings.
@@ -193,8 +202,8 @@ check_release() { # release
 
     # 7. The web package's page against `make web` from the same tarball.
     local web_result=0
-    in_root "$root" "cd /build && mkdir -p upstream && tar -xJf src/cardio-risk-calc_$upstream.orig.tar.xz -C upstream &&
-        cd upstream/cardio-risk-calc-$upstream && make web >/build/make-web.log 2>&1 &&
+    in_root "$root" "cd /build && mkdir -p upstream && tar -xJf src/cardio-risk-calc_$upstream.orig.tar.xz -C upstream --strip-components=1 &&
+        cd upstream && make web >/build/make-web.log 2>&1 &&
         dpkg-deb -x /build/first/cardio-risk-calc-web_${version}_all.deb /build/web-package &&
         cmp build-web/cardio-risk-calc.html /build/web-package/usr/share/cardio-risk-calc-web/cardio-risk-calc.html &&
         (cd build-web && sha256sum cardio-risk-calc.html site/*) >/tmp/make-web.sums &&

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # debian/ says what the project says of itself: the upstream version in
-# debian/changelog is the CMake project's, so is the home page, and each
+# debian/changelog is the CMake project's, so is the home page (and every
+# upstream address is under it), and each
 # package's synopsis and description begin with the project's summary and
 # packaging/description.txt.
 # Skipped (77) in a tree without debian/, such as the release tarball.
@@ -16,6 +17,11 @@ summary=$(cache_value CMAKE_PROJECT_DESCRIPTION)
 homepage=$(cache_value CMAKE_PROJECT_HOMEPAGE_URL)
 [ "$(sed -n 's/^Homepage: //p' "$source_dir/debian/control")" = "$homepage" ] ||
     fail "debian/control's Homepage is not the project's $homepage"
+# Every other address of the project in debian/ is under its home page.
+while read -r file address; do
+    [[ $address == "$homepage" || $address == "$homepage"[/.]* ]] || fail "${file#"$source_dir"/}: $address is not under the project's $homepage"
+done < <(grep -oHE 'https?://[^ ]+' "$source_dir/debian/upstream/metadata" "$source_dir/debian/watch" | sed 's/:/ /'
+         sed -n "s|^Source: |$source_dir/debian/copyright |p" "$source_dir/debian/copyright")
 
 debian_version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
 upstream_version=${debian_version#*:}

@@ -3,12 +3,12 @@
 # AppStream metadata, icons, a manual page and the licence, each saying
 # what the project says of itself. (The Debian packages are checked as
 # Debian checks them: scripts/test-debian.sh.)
+# Usage: install_test.sh BUILD_DIR APP_ID
 set -euo pipefail
-build_dir=$1
+build_dir=$1 app_id=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-app_id=org.example.CardioRiskCalc
 
 # Nothing but informational lines ("I:", "N:", "P:") from a checker.
 only_notes() {

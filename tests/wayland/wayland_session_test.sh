@@ -2,9 +2,9 @@
 # The program as a native Wayland client: under a headless Weston with no
 # X server at all it opens its window titled "calc" (the protocol trace
 # shows it), and it ends when the session asks it to (SIGTERM).
-# Usage: wayland_session_test.sh PROGRAM
+# Usage: wayland_session_test.sh PROGRAM APP_ID
 set -euo pipefail
-program=$1
+program=$1 app_id=$2
 . "$(dirname "$0")/../wait.sh"
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
@@ -38,9 +38,9 @@ wait_until shown || true
 grep -q 'xdg_toplevel[@#][0-9]*\.set_title("calc")' "$runtime/trace" || fail "no Wayland window titled calc"
 grep -q 'xdg_toplevel[@#][0-9]*\.configure(' "$runtime/trace" || fail "the compositor never configured the window"
 kill -0 "$program_pid" || fail "the program ended by itself"
-grep -q 'xdg_toplevel[@#][0-9]*\.set_app_id("org.example.CardioRiskCalc")' "$runtime/trace" ||
+grep -q "xdg_toplevel[@#][0-9]*\\.set_app_id(\"${app_id//./\\.}\")" "$runtime/trace" ||
     fail "the app id is not the desktop entry's"
-echo "ok: a Wayland client with a toplevel titled \"calc\", app id org.example.CardioRiskCalc"
+echo "ok: a Wayland client with a toplevel titled \"calc\", app id $app_id"
 
 kill -TERM "$program_pid"
 timeout "$patience_seconds" tail --pid="$program_pid" -f /dev/null || fail "the program did not end when asked"

@@ -4,7 +4,7 @@
 # as a window manager would and expect exit status 0.
 set -euo pipefail
 program=$1
-send_wm_delete=$2
+send_wm_delete=$2 app_id=$3
 . "$(dirname "$0")/xvfb_lib.sh"
 trap stop_all EXIT
 
@@ -18,7 +18,7 @@ window=$(find_calculator_window)
 # sets no icon of its own, so they show the entry's.
 wm_class=$(xprop -id "$window" WM_CLASS)
 echo "$wm_class"
-[[ "$wm_class" == *'"org.example.CardioRiskCalc"' ]] || { echo "FAIL: window class"; exit 1; }
+[[ "$wm_class" == *"\"$app_id\"" ]] || { echo "FAIL: window class"; exit 1; }
 [[ "$(xprop -id "$window" _NET_WM_ICON)" == *"not found"* ]] || { echo "FAIL: the window sets an icon"; exit 1; }
 
 verdict_area=$(oracle_area result_label 200 30)
