@@ -201,7 +201,7 @@ private slots:
 
     void starts_with_zeros_empty_results_and_no_field_focused()
     {
-        const OracleRow& expected = oracle_row(QStringLiteral("window"));
+        const OracleRow expected = oracle_row(QStringLiteral("window"));
         QCOMPARE(window.root->windowTitle(), expected.text);
         QCOMPARE(window.root->size(), QSize(expected.position.x(), expected.position.y()));
         for (QLineEdit* field : window.entries)
