@@ -10,7 +10,7 @@ description=$source_dir/packaging/description.txt
 status=0
 
 russian=$(awk '/<p xml:lang="ru">/ { inside = 1; next } /<\/p>/ { inside = 0 } inside' \
-    "$source_dir/packaging/org.example.CardioRiskCalc.metainfo.xml.in")
+    "$source_dir/packaging/app.metainfo.xml.in")
 readme=$(awk '/^## / { inside = ($0 == "## What it computes"); next } inside' "$source_dir/README.md")
 
 facts=$(grep -oE '[A-Za-z0-9.-]*([0-9]|[A-Z]{2})[A-Za-z0-9.-]*' "$description" | sed 's/\.$//' | sort -u)
