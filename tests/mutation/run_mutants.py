@@ -42,6 +42,7 @@ BY_HAND = Path(__file__).resolve().parent / "by_hand.tsv"
 # as a survivor.
 FILES = {
     "src/risk/risk_model.cpp": "RiskModel.*:EvaluateFields.*",
+    "src/risk/rounded_arithmetic.cpp": "RoundedExp.*:RoundedArithmetic.*:RiskModel.*",
     "src/risk/field_reader.cpp": "FieldReader.*:EvaluateFields.*",
     "src/risk/unicode_text.cpp": "UnicodeText.*:FieldReader.*",
     "src/risk/number_writer.cpp": "NumberWriter.*:RiskModel.*",
@@ -479,6 +480,8 @@ def main():
     args = parser.parse_args()
     args.out_dir = args.out_dir.resolve()
 
+    if args.only is not None and args.only not in FILES:
+        parser.error(f"--only {args.only}: not a mutated file; these are: {', '.join(FILES)}")
     paths = [p for p in FILES if args.only in (None, p)]
     mutants = [m for path in paths for m in mutants_of(path)]
     by_hand = mutants_by_hand(paths)
