@@ -215,8 +215,8 @@ BENCH_RECORD = $(BENCH_RESULTS)/$(@:bench-%=%)
 .PHONY: bench-build bench-report $(BENCH_PARTS:%=bench-%)
 bench: test-packages node_modules
 	rm -rf $(BENCH_RESULTS) && mkdir -p $(BENCH_RESULTS)
-	bench/machine.sh >$(BENCH_RESULTS)/machine.tsv
 	status=0; for part in $(BENCH_PARTS); do $(MAKE) --no-print-directory bench-$$part || status=1; done; \
+	bench/machine.sh $(WEB_DIR) >$(BENCH_RESULTS)/machine.tsv; \
 	$(MAKE) --no-print-directory bench-report && exit $$status
 
 bench-build: test-packages

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # The code and machine a `make bench` run measures, for its table's heading:
-# one "name<TAB>text" line each.
+# one "name<TAB>text" line each. WEB_DIR is the web build the run measured,
+# whose CMake files name the clang that built its module (the release's
+# own, whichever that is).
+#   machine.sh WEB_DIR
 set -euo pipefail
 version() { "$@" 2>/dev/null | head -n 1 || echo unknown; }
 package() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo unknown; }
@@ -14,7 +17,8 @@ printf 'all_cores\t%s\n' "$(nproc --all)"
 printf 'affinity\t%s\n' "$(awk '/^Cpus_allowed_list/ {print $2}' /proc/self/status)"
 printf 'cpu\t%s\n' "$(awk -F': *' '/^model name/ {print $2; exit}' /proc/cpuinfo)"
 printf 'gcc\t%s\n' "$(version g++ -dumpfullversion)"
-printf 'clang\t%s\n' "$(version clang-19 -dumpversion)"
+module_clang=$(sed -n 's/^set(CMAKE_CXX_COMPILER_VERSION "\(.*\)")$/\1/p' "$1"/CMakeFiles/*/CMakeCXXCompiler.cmake 2>/dev/null | head -n 1)
+printf 'clang\t%s\n' "${module_clang:-unknown}"
 printf 'qt\t%s\n' "$(package qt6-base-dev)"
 printf 'chromium\t%s\n' "$(version chromium --version | sed 's/ built on .*//')"
 printf 'firefox\t%s\n' "$(version firefox-esr --version)"
