@@ -28,9 +28,9 @@ QString qtext(const std::string& text)
 
 // The known answers (tests/oracle/answers.tsv) that the tests below use.
 const QString error_text = qtext(known::table().rejected);
-const known::Answer& start_values = known::answer({0, 0, 0, 0});
-const known::Answer& marker_1 = known::answer({1, 0, 0, 0});
-const known::Answer& marker_4 = known::answer({0, 0, 0, 1});
+const known::Answer start_values = known::answer({0, 0, 0, 0});
+const known::Answer marker_1 = known::answer({1, 0, 0, 0});
+const known::Answer marker_4 = known::answer({0, 0, 0, 1});
 
 // The three lines as the screen reader is told them at once.
 QString all_lines(const known::Answer& answer)
