@@ -120,6 +120,17 @@ const hardened = (measure, name, format) => ({measure, parts: ['hardening'], goa
     ratio: f => f(`${name}_ratio`),
     ratioText: f => `${ratioText(f(`${name}_ratio`))} (the median of ${f('turns')} turns)`});
 
+// Start-up beside the empty Qt window (its ratio) and the one-label peer,
+// in the figures NAME_UNIT that bench/startup.sh writes.
+const startup = (measure, goal, unit, format) => {
+    const of = (f, name) => f(`${name}_${unit}`);
+    return {measure, parts: ['startup'], goal,
+        figure: f => format(of(f, 'calculator')),
+        floor: f => `empty Qt window: ${format(of(f, 'empty'))}; peer, a one-label window: ${format(of(f, 'label'))}`,
+        ratio: f => of(f, 'calculator') / of(f, 'empty'),
+        ratioText: f => `${ratioText(of(f, 'calculator') / of(f, 'empty'))}; ` +
+            `${ratioText(of(f, 'calculator') / of(f, 'label'))} of the one-label window`};
+};
 const ROWS = [
     reader('reader: 10 MB of ASCII blanks, then "1"', 'ascii_blanks_10MB', 'reader-ascii'),
     reader('reader: 3 MB of U+3000, then "1"', 'ideographic_spaces_3MB', 'reader-ideographic'),
@@ -139,18 +150,8 @@ const ROWS = [
         figure: f => time(f('calculate_with_pasted_megabyte')),
         floor: f => `\`evaluate_fields\` on the same text: ${time(f('evaluate_with_pasted_megabyte'))}`,
         ratio: f => f('calculate_with_pasted_megabyte') / f('evaluate_with_pasted_megabyte')},
-    {measure: 'start-up: exec to the mapped window', parts: ['startup'], goal: 'startup-time',
-        figure: f => ms(f('calculator_ms')),
-        floor: f => `empty Qt window: ${ms(f('empty_ms'))}; peer, a one-label window: ${ms(f('label_ms'))}`,
-        ratio: f => f('calculator_ms') / f('empty_ms'),
-        ratioText: f => `${ratioText(f('calculator_ms') / f('empty_ms'))}; ` +
-            `${ratioText(f('calculator_ms') / f('label_ms'))} of the one-label window`},
-    {measure: 'start-up: resident memory then', parts: ['startup'], goal: 'startup-memory',
-        figure: f => kB(f('calculator_kb')),
-        floor: f => `empty Qt window: ${kB(f('empty_kb'))}; peer, a one-label window: ${kB(f('label_kb'))}`,
-        ratio: f => f('calculator_kb') / f('empty_kb'),
-        ratioText: f => `${ratioText(f('calculator_kb') / f('empty_kb'))}; ` +
-            `${ratioText(f('calculator_kb') / f('label_kb'))} of the one-label window`},
+    startup('start-up: exec to the mapped window', 'startup-time', 'ms', ms),
+    startup('start-up: resident memory then', 'startup-memory', 'kb', kB),
     hardened('hardening: start-up to the mapped window', 'startup', ms),
     hardened('hardening: the reader on 10 MB of ASCII blanks', 'ascii', x => time(x * 1e3)),
     hardened('hardening: the reader on 3 MB of U+3000', 'ideographic', x => time(x * 1e3)),
