@@ -216,8 +216,10 @@ BENCH_RECORD = $(BENCH_RESULTS)/$(@:bench-%=%)
 bench: test-packages node_modules
 	rm -rf $(BENCH_RESULTS) && mkdir -p $(BENCH_RESULTS)
 	status=0; for part in $(BENCH_PARTS); do $(MAKE) --no-print-directory bench-$$part || status=1; done; \
-	bench/machine.sh $(WEB_DIR) >$(BENCH_RESULTS)/machine.tsv; \
-	$(MAKE) --no-print-directory bench-report && exit $$status
+	echo $$status >$(BENCH_RESULTS)/parts-status
+	bench/machine.sh $(WEB_DIR) >$(BENCH_RESULTS)/machine.tsv
+	$(MAKE) --no-print-directory bench-report
+	exit $$(cat $(BENCH_RESULTS)/parts-status)
 
 bench-build: test-packages
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DCARDIO_BUILD_TESTS=OFF -DCARDIO_BUILD_BENCHMARKS=ON
