@@ -122,6 +122,23 @@ readonly install_and_purge='
     echo "left behind after the purge, owned by no package: ${left:-nothing}"
     [ -z "$left" ]'
 
+# The source package into ROOT's /build/src, its build dependencies
+# (apt-get build-dep BUILD_DEP_OPTION), then dpkg-buildpackage
+# (BUILD_OPTION) in /build/first with the network cut off; the logs in OUT.
+build_offline() { # root out build-dep-option build-option
+    local root=$1 out=$2
+    mkdir -p "$root/build/src"
+    cp "$source_dir"/cardio-risk-calc_"$upstream".orig.tar.xz "$source_dir"/cardio-risk-calc_"$version".* \
+        "$root/build/src/"
+    in_root "$root" "export DEBIAN_FRONTEND=noninteractive; apt-get update -qq &&
+        apt-get install -y -qq --no-install-recommends build-essential dpkg-dev >/dev/null &&
+        apt-get build-dep $3 -y -qq /build/src/$dsc >/dev/null" >"$out/build-dep.log" 2>&1 ||
+        { tail -30 "$out/build-dep.log"; return 1; }
+    in_root_offline "$root" "cd /build && mkdir -p first && dpkg-source -x src/$dsc first/cardio-risk-calc-$upstream >/dev/null &&
+        cd first/cardio-risk-calc-$upstream && DEB_BUILD_OPTIONS=parallel=$(nproc) dpkg-buildpackage $4 -us -uc" \
+        >"$out/build.log" 2>&1 || { tail -50 "$out/build.log"; return 1; }
+}
+
 check_release() { # release
     local release=$1 root=$work/$1 bare=$work/$1-bare out=$reports/$1 result=0
     mkdir -p "$out"
@@ -129,19 +146,10 @@ check_release() { # release
     make_root "$release" "$root" >"$out/bootstrap.log" 2>&1 || { cat "$out/bootstrap.log"; return 1; }
     copy_root "$root" "$bare"
     mount_system "$root"
-    mkdir -p "$root/build/src"
-    cp "$source_dir"/cardio-risk-calc_"$upstream".orig.tar.xz "$source_dir"/cardio-risk-calc_"$version".* \
-        "$root/build/src/"
 
     # 1. The build dependencies from the .dsc, then the build, offline.
-    in_root "$root" "export DEBIAN_FRONTEND=noninteractive; apt-get update -qq &&
-        apt-get install -y -qq --no-install-recommends build-essential dpkg-dev >/dev/null &&
-        apt-get build-dep -y -qq /build/src/$dsc >/dev/null" >"$out/build-dep.log" 2>&1 ||
-        { tail -30 "$out/build-dep.log"; return 1; }
     echo "--- $release: built offline from $dsc"
-    in_root_offline "$root" "cd /build && mkdir -p first && dpkg-source -x src/$dsc first/cardio-risk-calc-$upstream >/dev/null &&
-        cd first/cardio-risk-calc-$upstream && DEB_BUILD_OPTIONS=parallel=$(nproc) dpkg-buildpackage -us -uc" \
-        >"$out/build.log" 2>&1 || { tail -50 "$out/build.log"; return 1; }
+    build_offline "$root" "$out" "" "" || return 1
     grep -E '^(dpkg-buildpackage: info: (source|binary)|dpkg-deb: building)' "$out/build.log" || true
     # The compilers the build found, and every package of the root built
     # from an LLVM source: the release's own LLVM only.
@@ -232,17 +240,8 @@ check_arch_build() { # architecture
     rm -rf "${out:?}"/*
     make_root "$release" "$root" "$arch" >"$out/bootstrap.log" 2>&1 || { cat "$out/bootstrap.log"; return 1; }
     mount_system "$root"
-    mkdir -p "$root/build/src"
-    cp "$source_dir"/cardio-risk-calc_"$upstream".orig.tar.xz "$source_dir"/cardio-risk-calc_"$version".* \
-        "$root/build/src/"
-    in_root "$root" "export DEBIAN_FRONTEND=noninteractive; apt-get update -qq &&
-        apt-get install -y -qq --no-install-recommends build-essential dpkg-dev >/dev/null &&
-        apt-get build-dep --arch-only -y -qq /build/src/$dsc >/dev/null" >"$out/build-dep.log" 2>&1 ||
-        { tail -30 "$out/build-dep.log"; return 1; }
     echo "--- $arch ($release): built arch-only (dpkg-buildpackage -B) offline from $dsc"
-    in_root_offline "$root" "cd /build && mkdir -p first && dpkg-source -x src/$dsc first/cardio-risk-calc-$upstream >/dev/null &&
-        cd first/cardio-risk-calc-$upstream && DEB_BUILD_OPTIONS=parallel=$(nproc) dpkg-buildpackage -B -us -uc" \
-        >"$out/build.log" 2>&1 || { tail -50 "$out/build.log"; return 1; }
+    build_offline "$root" "$out" --arch-only -B || return 1
     grep -E '^(dpkg-buildpackage: info: (source|binary)|dpkg-deb: building)|tests passed' "$out/build.log" || true
 
     echo "--- $arch: the installed program's window under Xvfb (debian/tests/window-calculates)"
