@@ -83,7 +83,7 @@ check:
 ENGINES ?= chromium
 ENGINE_PACKAGE_chromium := chromium
 ENGINE_PACKAGE_firefox := firefox-esr
-ENGINE_PACKAGE_webkit := webkit2gtk-driver
+ENGINE_PACKAGE_webkit := $(WEBKIT_DRIVER)
 check-web: node_modules
 	scripts/ensure-packages.sh $(BUILD_PACKAGES) $(WEB_PACKAGES) nodejs python3 xvfb \
 	    $(foreach engine,$(ENGINES),$(ENGINE_PACKAGE_$(engine)))
