@@ -1,4 +1,6 @@
-# Entry points: `make run` starts the calculator, `make test` runs every test.
+# Entry points: `make run` starts the calculator; `make test` runs the tests
+# CI runs (not the Debian checks, mutation testing, coverage or the
+# benchmarks); `make help` lists the tiers of tests and the other commands.
 # Both install the Debian packages they need first, when they are missing.
 
 BUILD_DIR := build
@@ -62,19 +64,45 @@ TEST_PACKAGES := $(BUILD_PACKAGES) $(FUZZ_PACKAGES) xvfb xauth xdotool libx11-de
                  $(SERVER_TEST_PACKAGES)
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
-.PHONY: run check check-web test sanitize-test web-test screen-reader-test reproducible-test fuzz fuzz-check \
-        fuzz-build bench build web dist package packages test-packages screenshot test-fresh test-debian \
-        release-test coverage mutation clean
+.PHONY: run help check check-web test test-ctest test-sanitize test-web test-screen-reader test-reproducible \
+        test-fuzz fuzz fuzz-build bench build web dist deb deps test-deps screenshot test-fresh test-debian \
+        test-release coverage mutation clean
 
-run: packages build
+# Prerequisites are made in the order they are written (deps before build,
+# the suites of `make test` one after another, each alone on its cores), and
+# each target once per run, so no build folder is configured twice.
+.NOTPARALLEL:
+
+run: deps build
 	$(BUILD_DIR)/src/window/cardio-risk-calc
+
+# The tiers from TESTING.md's table and the commands from the README's, each
+# list in its one home, wrapped for a terminal.
+HELP_TABLE = awk -F ' [|] ' -v heading='$(1)' ' \
+    function wrap(text, words, n, i, line) { \
+        n = split(text, words, " "); line = "     "; \
+        for (i = 1; i <= n; i++) { \
+            if (length(line) + length(words[i]) > 76) { print line; line = "     " } \
+            line = line " " words[i] } \
+        print line } \
+    /^\#+ / { inside = ($$0 == heading) } \
+    inside && /^[|] `/ { gsub(/`/, ""); gsub(/\[[^]]*\]\(/, ""); gsub(/\.md\)/, ".md"); \
+        sub(/^[|] /, "", $$1); sub(/ [|]$$/, "", $$NF); \
+        print "  " $$1; wrap($$2); if ($(2)) wrap("Time: " $$NF ".") }' $(3)
+help:
+	@echo 'make run starts the calculator; the tiers of tests (TESTING.md, times on 2 cores):'
+	@$(call HELP_TABLE,## Tiers,1,TESTING.md)
+	@echo 'Other commands (README.md):'
+	@$(call HELP_TABLE,## Developing,0,README.md)
+	@echo 'Each suite alone, the Debian checks, the other architectures, mutation testing,'
+	@echo 'coverage and fuzzing: the suites table of TESTING.md.'
 
 # The tiers of tests (check, check-web, test, bench), what each runs and
 # how long it takes: TESTING.md.
 # On an existing build, only what changed is built before the quick tests;
 # the first time, the build's packages are installed and it is configured.
 check:
-	[ -f $(BUILD_DIR)/CMakeCache.txt ] || $(MAKE) packages build
+	[ -f $(BUILD_DIR)/CMakeCache.txt ] || $(MAKE) deps build
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && ctest -L quick --output-on-failure -j $(JOBS)
 
@@ -91,22 +119,23 @@ check-web: node_modules
 	$(PARITY_TEST)
 	$(XVFB_RUN) node tests/web/page.test.mjs $(WEB_DIR)/cardio-risk-calc.html $(ENGINES)
 
-# The tests CI runs: every CTest test, the page's in the browsers, what a
-# screen reader speaks, a second build that must give the same bytes, the
-# release, then the whole suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then a fixed number of fuzzed inputs (not the
-# Debian checks, mutation testing, coverage or the benchmarks).
-test: test-packages build web
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
-	$(MAKE) test-arch ARCH="$(ARCH_TEST_IN_TEST)"
-	$(MAKE) web-test
-	$(MAKE) screen-reader-test
-	$(MAKE) reproducible-test
-	$(MAKE) release-test
-	$(MAKE) sanitize-test
-	$(MAKE) fuzz-check
+# The tests CI runs: every CTest test, the core on two other architectures,
+# the page's in the browsers, what a screen reader speaks, a second build
+# that must give the same bytes, the release, then the whole suite again
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then a fixed
+# number of fuzzed inputs (not the Debian checks, mutation testing, coverage
+# or the benchmarks). Suites, not recursive makes: each folder is
+# configured once.
+TEST_SUITES := test-ctest test-arch test-web test-screen-reader test-reproducible test-release \
+               test-sanitize test-fuzz
+test: ARCH = $(ARCH_TEST_IN_TEST)
+test: test-deps build web $(TEST_SUITES)
 
-sanitize-test: test-packages
+# Every CTest test of build/.
+test-ctest: test-deps build
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+test-sanitize: test-deps
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)"
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
@@ -123,7 +152,7 @@ fuzz-build:
 # mutations of it drawn with a fixed seed. What it finds is written to a
 # scratch folder, so the corpus it starts from is always the committed one.
 FUZZ_RUNS ?= 50000
-fuzz-check: fuzz-build
+test-fuzz: fuzz-build
 	scratch=$$(mktemp -d) && status=0 && \
 	$(FUZZ_DIR)/fuzz/field_fuzzer -runs=$(FUZZ_RUNS) -seed=1 -max_len=16384 -print_final_stats=1 \
 	    -artifact_prefix=$(FUZZ_DIR)/ "$$scratch" fuzz/corpus || status=$$?; \
@@ -158,7 +187,7 @@ web:
 # and desktop.
 PARITY_TEST = tests/parity/parity_test.sh $(BUILD_DIR)/tests/parity/risk_answers \
     $(WEB_DIR)/tests/parity/risk_answers.wasm $(WEB_DIR)/site/calculator.wasm.gz fuzz/corpus
-web-test: test-packages node_modules build web
+test-web: test-deps node_modules build web
 	$(PARITY_TEST)
 	$(XVFB_RUN) node tests/web/page.test.mjs $(WEB_DIR)/cardio-risk-calc.html
 	$(XVFB_RUN) node tests/web/site.test.mjs $(WEB_DIR)/site
@@ -179,23 +208,24 @@ node_modules: package.json package-lock.json
 
 # What Orca speaks while the window and the page (Firefox ESR, Chromium) are
 # used with the keyboard; skipped (status 77) where an Orca already runs.
-screen-reader-test: test-packages build web
+test-screen-reader: test-deps build web
 	tests/screen_reader/orca_test.sh $(BUILD_DIR)/src/window/cardio-risk-calc \
 	    $(WEB_DIR)/cardio-risk-calc.html || [ $$? -eq 77 ]
 
 # What is shipped, built again elsewhere, compared byte for byte.
-reproducible-test: test-packages build web
+test-reproducible: test-deps build web
 	tests/reproducible/reproducible_build_test.sh . $(BUILD_DIR) $(WEB_DIR)
 
 # The release tarball: the same bytes twice, nothing generated or Debian's
 # in it, and its signature and the web build's checked with a throwaway key.
-release-test: test-packages web
+test-release: test-deps web
 	tests/release/release_test.sh .
 
-packages:
+# The build's Debian packages; every test's.
+deps:
 	scripts/ensure-packages.sh $(BUILD_PACKAGES)
 
-test-packages:
+test-deps:
 	scripts/ensure-packages.sh $(TEST_PACKAGES)
 
 # Parsing throughput beside memchr, start-up beside an empty Qt window, the
@@ -213,15 +243,17 @@ BENCH_PARTS := parse calculate startup hardening page site lighthouse
 # What the part named by the target writes to (and first removes).
 BENCH_RECORD = $(BENCH_RESULTS)/$(@:bench-%=%)
 .PHONY: bench-build bench-report $(BENCH_PARTS:%=bench-%)
-bench: test-packages node_modules
+# make runs a line that calls $(MAKE) even under -n, so no such line
+# writes: a failed part is remembered by the file the next line writes.
+BENCH_FAILED := $(BENCH_RESULTS)/parts-failed
+bench: test-deps node_modules
 	rm -rf $(BENCH_RESULTS) && mkdir -p $(BENCH_RESULTS)
-	status=0; for part in $(BENCH_PARTS); do $(MAKE) --no-print-directory bench-$$part || status=1; done; \
-	echo $$status >$(BENCH_RESULTS)/parts-status
+	$(MAKE) --no-print-directory -k $(BENCH_PARTS:%=bench-%) || echo $$? >$(BENCH_FAILED)
 	bench/machine.sh $(WEB_DIR) >$(BENCH_RESULTS)/machine.tsv
 	$(MAKE) --no-print-directory bench-report
-	exit $$(cat $(BENCH_RESULTS)/parts-status)
+	[ ! -e $(BENCH_FAILED) ]
 
-bench-build: test-packages
+bench-build: test-deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DCARDIO_BUILD_TESTS=OFF -DCARDIO_BUILD_BENCHMARKS=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	mkdir -p $(BENCH_RESULTS)
@@ -272,7 +304,7 @@ dist:
 # The Debian packages, built by dpkg-buildpackage from the release tarball
 # and debian/, as Debian's build machines build them: the .deb files land
 # in build/ (the source package and .changes in build/debian/).
-package:
+deb:
 	scripts/ensure-packages.sh dpkg-dev debhelper git xz-utils
 	scripts/build-debian-package.sh $(BUILD_DIR)/debian $(BUILD_DIR)
 
@@ -299,7 +331,7 @@ test-arch:
 	BUILD=$(CURDIR)/$(ARCH_DIR) JOBS=$(JOBS) scripts/test-arch.sh $(ARCH)
 
 # Refreshes the pictures in the README: the window and the page.
-screenshot: test-packages node_modules build web
+screenshot: test-deps node_modules build web
 	scripts/screenshot.sh $(BUILD_DIR)/src/window/cardio-risk-calc docs/screenshot.png
 	$(XVFB_RUN) node scripts/page_screenshot.mjs $(WEB_DIR)/cardio-risk-calc.html docs
 
@@ -308,7 +340,7 @@ GCOVR_FLAGS = --root . --object-directory $(COVERAGE_DIR) --exclude-directories 
 # Line and branch coverage of the calculation and the window's code by the
 # fast tests (GoogleTest, Qt Test): a summary here, the report in
 # $(COVERAGE_DIR)/coverage/index.html.
-coverage: test-packages
+coverage: test-deps
 	scripts/ensure-packages.sh gcovr
 	cmake -S . -B $(COVERAGE_DIR) -DCMAKE_BUILD_TYPE=Debug -DCARDIO_HARDEN=OFF -DCMAKE_CXX_FLAGS="--coverage"
 	cmake --build $(COVERAGE_DIR) -j $(JOBS) --target risk_tests window_tests
@@ -323,7 +355,7 @@ coverage: test-packages
 # each built and judged by the fast tests; fails on a survivor that is not
 # explained in tests/mutation/equivalent.tsv. MUTATION_ARGS passes the
 # runner's own options: MUTATION_ARGS='--only src/risk/risk_model.cpp'.
-mutation: test-packages
+mutation: test-deps
 	python3 tests/mutation/run_mutants.py --jobs $(JOBS) $(MUTATION_ARGS) $(MUTATION_DIR)
 
 # `make test` in a bare root of each release, built from the Debian archive
@@ -332,5 +364,8 @@ RELEASE ?= bookworm trixie
 test-fresh:
 	scripts/test-fresh.sh $(RELEASE)
 
+# Every folder make builds in (node_modules, the installed npm packages,
+# stays).
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(BENCH_DIR) $(WEB_DIR) $(COVERAGE_DIR) $(MUTATION_DIR) dist
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(BENCH_DIR) $(WEB_DIR) $(COVERAGE_DIR) $(MUTATION_DIR) \
+	    $(ARCH_DIR) dist
