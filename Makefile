@@ -228,7 +228,7 @@ deps:
 test-deps:
 	scripts/ensure-packages.sh $(TEST_PACKAGES)
 
-# Parsing throughput beside memchr, start-up beside an empty Qt window, the
+# Parsing throughput beside memchr, start-up beside a one-label Qt window, the
 # page beside a static page, and the hosted site's first visit and
 # Lighthouse performance beside the same site without its scripts: each
 # part (`make bench-PART`) writes its figures to $(BENCH_RESULTS), and
@@ -258,9 +258,14 @@ bench-build: test-deps
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	mkdir -p $(BENCH_RESULTS)
 
+# Repetitions in a shuffled order, so that a slow spell of the machine
+# falls on the reader and its floor alike: the spread of their ratios.
+BENCH_REPETITIONS := 9
 bench-parse: bench-build
 	rm -f $(BENCH_RECORD).json
-	$(BENCH_DIR)/bench/parse_bench --benchmark_out=$(BENCH_RECORD).json --benchmark_out_format=json
+	$(BENCH_DIR)/bench/parse_bench --benchmark_repetitions=$(BENCH_REPETITIONS) \
+	    --benchmark_enable_random_interleaving=true \
+	    --benchmark_out=$(BENCH_RECORD).json --benchmark_out_format=json
 
 bench-calculate: bench-build
 	rm -f $(BENCH_RECORD).json

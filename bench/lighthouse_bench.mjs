@@ -27,12 +27,16 @@ import {writeFloorSite} from '../tests/web/floor.mjs';
 import {StaticServer} from '../tests/web/static_server.mjs';
 import {bound} from './goals.mjs';
 import {writeRecords} from './records.mjs';
+import {median, pairedRatio} from './stats.mjs';
 
 const SITE = path.resolve(process.argv[2]);
 const RUNS = process.argv[3] ? Number(process.argv[3]) : null;
 const SUB_PATH = '/clinic/tools/cardio-risk-calc/';
 const PAINTS = [['first-contentful-paint', 'first contentful paint'],
     ['largest-contentful-paint', 'largest contentful paint']];
+// Their records' names; each paint's ratio is the median of the turns'
+// ratios, with its interval.
+const PAINT_RECORDS = [['fcp', 'first-contentful-paint'], ['lcp', 'largest-contentful-paint']];
 
 // The site and its floor in turns, so that the machine's own ups and downs
 // fall on both alike.
@@ -50,7 +54,6 @@ async function auditInTurns(urls, port, config, runCount) {
     return runs;
 }
 
-const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const valueIn = (lhr, id) => lhr.audits[id].numericValue;
 const medianOf = (runs, id) => median(runs.map(lhr => valueIn(lhr, id)));
 
@@ -86,12 +89,16 @@ function report(form, site, floor) {
         `(each run ${tbt(site)}), floor ${medianOf(floor, 'total-blocking-time').toFixed(0)} ms (${tbt(floor)}); ` +
         `speed index ${(medianOf(site, 'speed-index') / 1000).toFixed(2)} s, ` +
         `floor ${(medianOf(floor, 'speed-index') / 1000).toFixed(2)} s`);
-    const metrics = [['fcp', 'first-contentful-paint'], ['lcp', 'largest-contentful-paint'],
-        ['tbt', 'total-blocking-time']];
+    const metrics = [...PAINT_RECORDS, ['tbt', 'total-blocking-time']];
     return [['runs', site.length, 'runs'], ['score', score, 'score'],
         ['score_low', Math.min(...scores), 'score'], ['score_high', Math.max(...scores), 'score'],
         ['floor_score', Math.round(performanceScore(floor[0], id => medianOf(floor, id)) * 100), 'score'],
         ...metrics.flatMap(([name, id]) => [[name, medianOf(site, id), 'ms'], [`floor_${name}`, medianOf(floor, id), 'ms']]),
+        ...PAINT_RECORDS.flatMap(([name, id]) => {
+            const paired = pairedRatio(site.map(lhr => valueIn(lhr, id)), floor.map(lhr => valueIn(lhr, id)));
+            return [[`${name}_ratio`, paired.median, 'ratio'], [`${name}_low`, paired.interval[0], 'ratio'],
+                [`${name}_high`, paired.interval[1], 'ratio']];
+        }),
     ].map(([name, ...rest]) => [`${form}/${name}`, ...rest]);
 }
 

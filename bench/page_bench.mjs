@@ -18,6 +18,7 @@ import {ENGINES, launch, longFieldBlanks, openPage, waitFor} from '../tests/web/
 import {ANSWER_PROBE, withLeastScript, withoutScript} from '../tests/web/floor.mjs';
 import {bound} from './goals.mjs';
 import {writeRecords} from './records.mjs';
+import {median, pairedRatio} from './stats.mjs';
 
 const page = path.resolve(process.argv[2]);
 const runs = Number(process.argv[3] || 25);
@@ -54,26 +55,6 @@ async function timesOf(session, file, marks = []) {
 const ORDERS = ['pfl', 'flp', 'lpf', 'plf', 'lfp', 'fpl'];
 
 const settle = () => new Promise(resolve => setTimeout(resolve, 100));
-const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-// A 95% interval for the median that assumes nothing of the values'
-// spread: the order statistics a sign test puts around it (for 25 values,
-// the 8th and the 18th). With fewer than six values, the extremes.
-function medianInterval(values) {
-    const sorted = [...values].sort((a, b) => a - b), n = sorted.length;
-    let k = 0, below = 0, term = 0.5 ** n;  // term: P(Binomial(n, 1/2) = k)
-    while (below + term <= 0.025) {
-        below += term;
-        term *= (n - k) / (k + 1);
-        ++k;
-    }
-    return k ? [sorted[k - 1], sorted[n - k]] : [sorted[0], sorted[n - 1]];
-}
-// Each answer beside the floor's load of the same round, so that a slow
-// spell of the machine weighs on both: the median ratio and its interval.
-function pairedRatio(answers, floors) {
-    const ratios = answers.map((answer, k) => answer / floors[k]);
-    return {median: median(ratios), interval: medianInterval(ratios)};
-}
 const pairedText = ({median, interval}) =>
     `${median.toFixed(2).padStart(6)} (${interval.map(x => x.toFixed(2)).join('–')})`;
 

@@ -8,20 +8,41 @@
 import {existsSync, readFileSync, readdirSync, writeFileSync} from 'node:fs';
 import path from 'node:path';
 
+import {median, medianInterval, pairedRatio} from './stats.mjs';
+
 const BEGIN = '<!-- The table is written by `make bench` (bench/report.mjs): do not edit it here. -->';
 const END = '<!-- End of the table. -->';
 const TO_NS = {ns: 1, us: 1e3, ms: 1e6, s: 1e9};
 
-// Google Benchmark's runs as records: each run's time in ns and its
-// throughput, named by the function and the text's label.
+// Google Benchmark's repetitions as records, named by the function and the
+// text's label: the median time in ns and throughput, and each
+// repetition's as NAME.K (its aggregates are left out: the table takes
+// its own medians and spreads).
 function benchmarkRecords(json) {
-    return json.benchmarks.flatMap(run => {
+    const series = new Map();
+    for (const run of json.benchmarks.filter(run => run.run_type !== 'aggregate')) {
         const name = run.label ? `${run.run_name.split('/')[0]}/${run.label}` : run.run_name;
-        const records = [[name, run.real_time * TO_NS[run.time_unit]]];
+        const add = (key, value) => series.set(key, [...(series.get(key) ?? []), value]);
+        add(name, run.real_time * TO_NS[run.time_unit]);
         if (run.bytes_per_second)
-            records.push([`${name}:rate`, run.bytes_per_second]);
-        return records;
-    });
+            add(`${name}:rate`, run.bytes_per_second);
+    }
+    return [...series].flatMap(([name, values]) =>
+        [[name, median(values)], ...values.map((value, k) => [`${name}.${k + 1}`, value])]);
+}
+
+// The records NAME.1, NAME.2, ... that a part wrote for each of its runs.
+function series(f, name) {
+    const values = [f(`${name}.1`)];
+    for (let k = 2; ; ++k) {
+        try {
+            values.push(f(`${name}.${k}`));
+        } catch (error) {
+            if (error instanceof Missing)
+                return values;
+            throw error;
+        }
+    }
 }
 
 function readParts(folder) {
@@ -61,15 +82,26 @@ const ENGINES = [['chromium', 'Chromium'], ['firefox', 'Firefox ESR'], ['webkit'
 // Each row: its measure, the parts that measured it, its goal's id in
 // goals.tsv, and from the records (got through `f`) its figure, its floor
 // or peer (text, or "none: why"), its ratio (figure over floor) and, for a
-// goal on the figure itself, the figure's value in the goal's unit.
+// goal on the figure itself, the figure's value in the goal's unit. Where
+// the runs give one, `spread` is the 95% interval of the ratio (or of the
+// value, for a goal on the figure), which decides whether a goal is met
+// beyond the noise.
+function paired(figures, floors) {
+    const {median, interval} = pairedRatio(figures, floors);
+    return {ratio: median, spread: interval};
+}
 function reader(measure, label, goal) {
-    const at = `parse/${label}`;
+    const at = `parse/${label}`, floor = `memchr_floor/${label}`;
+    const byRuns = f => paired(series(f, at), series(f, floor));
+    const onFigure = () => GOALS[goal].on === 'figure';
+    const rates = f => medianInterval(series(f, `${at}:rate`));
     return {measure, parts: ['parse'], goal,
-        figure: f => `${time(f(at))}, ${rate(f(`${at}:rate`))}`,
-        floor: f => `\`memchr\` over the same bytes: ${time(f(`memchr_floor/${label}`))}, ` +
-            rate(f(`memchr_floor/${label}:rate`)),
-        ratio: f => f(at) / f(`memchr_floor/${label}`),
-        value: f => f(`${at}:rate`)};
+        figure: f => `${time(f(at))}, ${rate(f(`${at}:rate`))}` +
+            (onFigure() ? ` (${rates(f).map(rate).join('–')})` : ''),
+        floor: f => `\`memchr\` over the same bytes: ${time(f(floor))}, ${rate(f(`${floor}:rate`))}`,
+        ratio: f => byRuns(f).ratio,
+        value: f => f(`${at}:rate`),
+        spread: f => (onFigure() ? rates(f) : byRuns(f).spread)};
 }
 
 function pageRows([engine, name]) {
@@ -80,7 +112,7 @@ function pageRows([engine, name]) {
             floor: f => `the static floor's load end: ${ms(f(e('floor')))}; the least answering page: ` +
                 interval(f(e('least_ratio')), f(e('least_low')), f(e('least_high'))),
             ratio: f => f(e('ratio')),
-            ratioText: f => interval(f(e('ratio')), f(e('ratio_low')), f(e('ratio_high')))},
+            spread: f => [f(e('ratio_low')), f(e('ratio_high'))]},
         {measure: `page, ${name}: the module ready`, parts: ['page'], goal: 'page-ready',
             figure: f => ms(f(e('ready'))),
             floor: f => `the static floor's load end: ${ms(f(e('floor')))}`,
@@ -97,7 +129,8 @@ function lighthouseRows(form) {
     const paint = (key, name) => ({measure: `Lighthouse, ${form}: ${name}`, parts: ['lighthouse'],
         goal: 'lighthouse-paint', figure: f => ms(f(k(key))),
         floor: f => `the site without its scripts: ${ms(f(k(`floor_${key}`)))}`,
-        ratio: f => f(k(key)) / f(k(`floor_${key}`))});
+        ratio: f => f(k(`${key}_ratio`)),
+        spread: f => [f(k(`${key}_low`)), f(k(`${key}_high`))]});
     return [
         {measure: `Lighthouse, ${form}: performance score`, parts: ['lighthouse'], goal: 'lighthouse-score',
             figure: f => `${f(k('score'))} (from the metrics' medians; the ${f(k('runs'))} runs ` +
@@ -120,16 +153,20 @@ const hardened = (measure, name, format) => ({measure, parts: ['hardening'], goa
     ratio: f => f(`${name}_ratio`),
     ratioText: f => `${ratioText(f(`${name}_ratio`))} (the median of ${f('turns')} turns)`});
 
-// Start-up beside the empty Qt window (its ratio) and the one-label peer,
-// in the figures NAME_UNIT that bench/startup.sh writes.
+// Start-up beside the one-label window (its ratio: the floor of a Qt
+// window with text) and the empty one (the toolkit alone), in the figures
+// NAME_UNIT that bench/startup.sh writes, each turn's ratio paired.
 const startup = (measure, goal, unit, format) => {
     const of = (f, name) => f(`${name}_${unit}`);
+    const byRuns = (f, floor) => paired(series(f, `calculator_${unit}`), series(f, `${floor}_${unit}`));
     return {measure, parts: ['startup'], goal,
         figure: f => format(of(f, 'calculator')),
-        floor: f => `empty Qt window: ${format(of(f, 'empty'))}; peer, a one-label window: ${format(of(f, 'label'))}`,
-        ratio: f => of(f, 'calculator') / of(f, 'empty'),
-        ratioText: f => `${ratioText(of(f, 'calculator') / of(f, 'empty'))}; ` +
-            `${ratioText(of(f, 'calculator') / of(f, 'label'))} of the one-label window`};
+        floor: f => `a one-label Qt window: ${format(of(f, 'label'))}; peer, an empty Qt window: ` +
+            format(of(f, 'empty')),
+        ratio: f => byRuns(f, 'label').ratio,
+        spread: f => byRuns(f, 'label').spread,
+        ratioText: f => `${interval(byRuns(f, 'label').ratio, ...byRuns(f, 'label').spread)}; ` +
+            `${ratioText(byRuns(f, 'empty').ratio)} of the empty window`};
 };
 const ROWS = [
     reader('reader: 10 MB of ASCII blanks, then "1"', 'ascii_blanks_10MB', 'reader-ascii'),
@@ -141,7 +178,11 @@ const ROWS = [
     {measure: 'reader: mixed white space, 3 MB against 1.5 MB', parts: ['parse'], goal: 'reader-mixed-linear',
         figure: f => time(f('parse/mixed_spaces_3MB')),
         floor: f => `twice the time of 1.5 MB: 2 × ${time(f('parse/mixed_spaces_1_5MB'))}`,
-        ratio: f => f('parse/mixed_spaces_3MB') / (2 * f('parse/mixed_spaces_1_5MB'))},
+        ...(() => {
+            const byRuns = f => paired(series(f, 'parse/mixed_spaces_3MB'),
+                series(f, 'parse/mixed_spaces_1_5MB').map(t => 2 * t));
+            return {ratio: f => byRuns(f).ratio, spread: f => byRuns(f).spread};
+        })()},
     {measure: '`evaluate_fields`, a megabyte of blanks each side of "1"', parts: ['parse'], goal: 'evaluate',
         figure: f => time(f('evaluate_with_pasted_megabyte')),
         floor: f => `\`memchr\` over the same bytes: ${time(f('memchr_floor/blanks_around_1_2MB'))}`,
@@ -186,6 +227,16 @@ const ROWS = [
 const goalText = goal => goal.none ? `none: ${goal.none}`
     : `${goal.on === 'ratio' ? 'ratio ' : ''}${{'<=': '≤', '>=': '≥', '=': '='}[goal.op]} ${goal.text}`;
 
+// Met or missed beyond the noise: by the whole interval where there is one;
+// an interval across the goal's bound is said to be within the noise.
+function verdict(goal, value, spread) {
+    const word = ok => (ok ? 'met' : '**missed**');
+    if (!spread)
+        return word(meets(goal, value));
+    const [low, high] = spread.map(end => meets(goal, end));
+    return low === high ? word(low) : `${word(meets(goal, value))}, within the noise`;
+}
+
 // One row's cells; a missing record makes its row say which part to run.
 function cells(row, parts) {
     const goal = GOALS[row.goal];
@@ -204,10 +255,12 @@ function cells(row, parts) {
         const ratio = row.ratio ? row.ratio(f) : 'none: no floor';
         const hasRatio = typeof ratio === 'number';
         const compared = goal.on === 'ratio' ? ratio : goal.on === 'figure' ? row.value(f) : null;
+        const spread = row.spread?.(f);
         const met = goal.none ? 'no goal' : typeof compared !== 'number' ? 'not compared'
-            : meets(goal, compared) ? 'met' : '**missed**';
-        return [row.measure, row.figure(f), floor, hasRatio ? (row.ratioText ?? (() => ratioText(ratio)))(f) : ratio,
-            goalText(goal), met, command];
+            : verdict(goal, compared, spread);
+        const shownRatio = () => row.ratioText?.(f) ?? (spread && goal.on === 'ratio' ? interval(ratio, ...spread)
+            : ratioText(ratio));
+        return [row.measure, row.figure(f), floor, hasRatio ? shownRatio() : ratio, goalText(goal), met, command];
     } catch (error) {
         if (!(error instanceof Missing))
             throw error;

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Start-up of the calculator beside an empty Qt window of the same size,
-# under a private Xvfb: time from exec to the window being mapped and the
-# resident memory at that moment, runs interleaved, medians printed.
+# Start-up of the calculator beside a Qt window of the same size with one
+# label, and beside an empty one, under a private Xvfb: time from exec to
+# the window being mapped and the resident memory at that moment, runs
+# interleaved, medians printed.
 # Usage: bench/startup.sh BUILD_DIR [RUNS]   (BENCH_RECORDS=FILE also
-# writes the medians there, one "name<TAB>value<TAB>unit" line each)
+# writes the medians and each run there, one "name<TAB>value<TAB>unit"
+# line each)
 set -euo pipefail
 build_dir=$1
 runs=${2:-15}
@@ -37,5 +39,16 @@ printf '  %-26s %8s ms to mapped window %8s kB resident\n' cardio-risk-calc "$ct
 awk -v a="$ct" -v b="$et" -v c="$ck" -v d="$ek" -v e="$tt" -v f="$tk" 'BEGIN {
     printf "  calculator / empty window:  %8.2f x time             %8.2f x memory\n", a/b, c/d
     printf "  calculator / label window:  %8.2f x time             %8.2f x memory\n", a/e, c/f }'
-[ -z "${BENCH_RECORDS:-}" ] || printf '%s\t%s\t%s\n' runs "$runs" runs calculator_ms "$ct" ms \
-    calculator_kb "$ck" kB empty_ms "$et" ms empty_kb "$ek" kB label_ms "$tt" ms label_kb "$tk" kB >"$BENCH_RECORDS"
+# Each run's figures too (NAME.K, the K-th turn), for the spread of the
+# ratios of one turn's programs.
+each_run() {
+    local name=$1 unit=$2 k=0 value; shift 2
+    for value; do k=$((k + 1)); printf '%s.%d\t%s\t%s\n' "$name" "$k" "$value" "$unit"; done
+}
+[ -z "${BENCH_RECORDS:-}" ] || {
+    printf '%s\t%s\t%s\n' runs "$runs" runs calculator_ms "$ct" ms \
+        calculator_kb "$ck" kB empty_ms "$et" ms empty_kb "$ek" kB label_ms "$tt" ms label_kb "$tk" kB
+    each_run calculator_ms ms "${calc_times[@]}"; each_run calculator_kb kB "${calc_kb[@]}"
+    each_run empty_ms ms "${empty_times[@]}"; each_run empty_kb kB "${empty_kb[@]}"
+    each_run label_ms ms "${text_times[@]}"; each_run label_kb kB "${text_kb[@]}"
+} >"$BENCH_RECORDS"
