@@ -90,7 +90,7 @@ HELP_TABLE = awk -F ' [|] ' -v heading='$(1)' ' \
         sub(/^[|] /, "", $$1); sub(/ [|]$$/, "", $$NF); \
         print "  " $$1; wrap($$2); if ($(2)) wrap("Time: " $$NF ".") }' $(3)
 help:
-	@echo 'make run starts the calculator; the tiers of tests (TESTING.md, times on 2 cores):'
+	@echo 'The tiers of tests (TESTING.md, times on 2 cores):'
 	@$(call HELP_TABLE,## Tiers,1,TESTING.md)
 	@echo 'Other commands (README.md):'
 	@$(call HELP_TABLE,## Developing,0,README.md)
