@@ -1,6 +1,7 @@
 // `make bench`'s table in Markdown, from what its parts wrote to the
 // results folder: PART.tsv records ("name<TAB>value<TAB>unit", see
-// records.mjs), PART.json from Google Benchmark, machine.tsv from
+// records.mjs; NAME.1, NAME.2, ... for each run of a figure whose spread
+// the table shows), PART.json from Google Benchmark, machine.tsv from
 // machine.sh; each row's goal from goals.tsv. A part's command is
 // `make bench-PART`. A row whose records are missing says so.
 // Usage: node bench/report.mjs RESULTS_DIR [FILE.md]   (prints the table;
