@@ -8,7 +8,9 @@
 # emulators are qemu-user's, not qemu-user-static's: on Debian 13 that is a
 # transitional package that pulls in qemu-user-binfmt, which registers
 # handlers with the kernel. Each architecture's model answers, as bits and
-# texts, must be the build machine's to the last bit.
+# texts, must be the build machine's to the last bit. Last, the table of
+# hardening flags (scripts/hardening-table.sh), which fails when the
+# Release and debian/rules add different flags.
 #
 #   scripts/test-arch.sh [amd64] [i386] [s390x] [arm64] [armhf] [ppc64el] [riscv64]
 #
@@ -96,6 +98,9 @@ for arch in "${arches[@]}"; do
     [ "$result" = PASS ] || status=1
     summary+=("$arch: $result in $(seconds_text $((SECONDS - start)))")
 done
+echo "=== the hardening flags, this machine's and these architectures', beside dpkg-buildflags'"
+"$repo/scripts/hardening-table.sh" "$host" "${arches[@]}" ||
+    { status=1; summary+=("hardening: FAIL (the Release and debian/rules add different flags)"); }
 echo "=== summary"
 printf '%s\n' "${summary[@]}"
 exit $status
