@@ -119,7 +119,7 @@ check-web: node_modules
 	$(PARITY_TEST)
 	$(XVFB_RUN) node tests/web/page.test.mjs $(WEB_DIR)/cardio-risk-calc.html $(ENGINES)
 
-# The tests CI runs: every CTest test, the core on two other architectures,
+# The tests CI runs: every CTest test, the core on every other architecture,
 # the page's in the browsers, what a screen reader speaks, a second build
 # that must give the same bytes, the release, then the whole suite again
 # under AddressSanitizer and UndefinedBehaviorSanitizer, then a fixed
@@ -128,7 +128,6 @@ check-web: node_modules
 # configured once.
 TEST_SUITES := test-ctest test-arch test-web test-screen-reader test-reproducible test-release \
                test-sanitize test-fuzz
-test: ARCH = $(ARCH_TEST_IN_TEST)
 test: test-deps build web $(TEST_SUITES)
 
 # Every CTest test of build/.
@@ -324,11 +323,11 @@ test-debian:
 	scripts/test-debian.sh $(RELEASE) $(DEBIAN_BUILD_ARCHES)
 
 # The core and its unit tests on Debian's other release architectures,
-# cross-compiled, run under qemu-user (i386 natively): see TESTING.md.
-# ARCH=s390x for one; `make test` runs ARCH_TEST_IN_TEST.
-ARCH_TEST_PACKAGES := cmake make googletest qemu-user
-ARCH ?= i386 s390x arm64 armhf ppc64el riscv64
-ARCH_TEST_IN_TEST := i386 s390x
+# cross-compiled as the hardened Release, run under qemu-user (i386
+# natively on amd64): see TESTING.md. No ARCH: every architecture but this
+# machine's, as `make test` runs it; ARCH=s390x for one.
+ARCH_TEST_PACKAGES := cmake make g++ dpkg-dev googletest qemu-user
+ARCH ?=
 ARCH_DIR := build-arch
 .PHONY: test-arch
 test-arch:
