@@ -17,15 +17,6 @@ jobs=${JOBS:-$(nproc)}
 host=$(dpkg --print-architecture)
 mkdir -p "$out"
 
-# qemu-user names a few processors otherwise than GNU does.
-emulator_for() { # gnu-cpu
-    case $1 in
-        powerpc64le) echo qemu-ppc64le ;;
-        i[3-6]86) echo qemu-i386 ;;
-        *) echo "qemu-$1" ;;
-    esac
-}
-
 # The window of architecture NAME after 0 0 0 1, in OUT/window-NAME.png;
 # what the D-Bus session and the program say on the side is kept in
 # OUT/window-NAME.log, shown when it fails.
@@ -42,7 +33,7 @@ if [ "$arch" = "$host" ]; then
 else
     cpu=$(dpkg-architecture -a "$arch" -qDEB_HOST_GNU_CPU 2>/dev/null)
     triple=$(dpkg-architecture -a "$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null)
-    run=("$(emulator_for "$cpu")")
+    run=("$("$src/tests/cross/emulator.sh" "$arch")")
     # The least a Qt 6 cross build needs with Debian's multiarch Qt: the
     # target system and compiler. No toolchain file and no QT_HOST_PATH:
     # the ARCH Qt's CMake files name moc, uic and rcc by their paths, which
