@@ -43,9 +43,8 @@ else
            -DCMAKE_CROSSCOMPILING_EMULATOR="${run[0]}")
 fi
 
-# dpkg-buildflags gives the hardening of the architecture DEB_HOST_ARCH names.
 build=$out/$arch
-DEB_HOST_ARCH=$arch cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release "${cross[@]}" >"$build.log" 2>&1 &&
+cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release "${cross[@]}" >"$build.log" 2>&1 &&
     cmake --build "$build" -j "$jobs" >>"$build.log" 2>&1 || { tail -40 "$build.log"; exit 1; }
 grep -E '^-- (The CXX compiler identification|Release hardening)' "$build.log" || true
 readelf -h "$build/src/window/cardio-risk-calc" | sed -n "s/^ *Machine: *\(.*\)/the program's ELF machine: \1/p"
