@@ -259,19 +259,18 @@ check_arch_build() { # architecture
 # The whole program and the arch-only package for another architecture,
 # as Debian's cross-build checks build packages: one fresh Debian 13 root
 # of this machine's architecture with ARCH's packages beside its own
-# (multiarch), the cross compiler and qemu-user. In it: the hardened
-# Release with CMake from the release tarball, its quick tests under the
-# emulator and its window against this machine's
-# (tests/cross/whole_program_test.sh); then dpkg-buildpackage -a ARCH -B
-# offline, whose tests the package's cross build builds and leaves, run
-# here from its tree under the emulator; and the .deb read with dpkg-deb
-# and readelf, not installed. Where ARCH is this machine's own, all of
-# it is native.
+# (multiarch), the cross compiler and qemu-user. In it: dpkg-buildpackage
+# -a ARCH -B offline, whose tests the package's cross build builds and
+# leaves, run here from its tree under the emulator; the .deb read with
+# dpkg-deb and readelf, not installed; then the hardened Release with
+# CMake from the release tarball, its quick tests under the emulator and
+# its window against this machine's (tests/cross/whole_program_test.sh).
+# Where ARCH is this machine's own, all of it is native.
 declare -A elf_machine=([amd64]='Advanced Micro Devices X86-64' [i386]='Intel 80386' [arm64]=AArch64
                         [armhf]=ARM [ppc64el]=PowerPC64 [s390x]='IBM S/390' [riscv64]=RISC-V)
 check_cross_build() { # architecture
     local arch=$1 release=trixie root=$work/$1 out=$reports/$1 host cross_packages=
-    local arch_option=
+    local arch_option= add_arch=true
     host=$(dpkg --print-architecture)
     mkdir -p "$out"
     rm -rf "${out:?}"/*
@@ -280,12 +279,13 @@ check_cross_build() { # architecture
     else
         arch_option="-a $arch"
         cross_packages="crossbuild-essential-$arch qemu-user"
+        add_arch="dpkg --add-architecture $arch"
     fi
     make_root "$release" "$root" >"$out/bootstrap.log" 2>&1 || { cat "$out/bootstrap.log"; return 1; }
     mount_system "$root"
     # This machine's Qt for its own window beside ARCH's; Xvfb, xdotool,
     # ImageMagick and AT-SPI to drive, read and picture both.
-    in_root "$root" "export DEBIAN_FRONTEND=noninteractive; dpkg --add-architecture $arch && apt-get update -qq &&
+    in_root "$root" "export DEBIAN_FRONTEND=noninteractive; $add_arch && apt-get update -qq &&
         apt-get install -y -qq --no-install-recommends build-essential dpkg-dev $cross_packages qt6-base-dev \
         xvfb xauth xdotool imagemagick x11-utils at-spi2-core dbus gir1.2-atspi-2.0 python3-gi python3 >/dev/null" \
         >"$out/build-dep.log" 2>&1 || { tail -30 "$out/build-dep.log"; return 1; }
@@ -299,8 +299,10 @@ check_cross_build() { # architecture
         echo "--- $arch: the package build's quick tests, from its tree obj-$triple, under the emulator"
         in_root_offline "$root" "cd $tree/obj-$triple &&
             cmake -DCMAKE_CROSSCOMPILING_EMULATOR=\$($tree/tests/cross/emulator.sh $arch) . >/dev/null &&
-            ctest -L quick -j $(nproc) --output-on-failure" >"$out/package-tests.txt" 2>&1 || result=1
-        grep -E 'tests passed|\*\*\*|Failed|Skipped' "$out/package-tests.txt" || true
+            { ctest -L quick -j $(nproc) --output-on-failure || status=\$?; } &&
+            { grep -h '^SKIPPED:' Testing/Temporary/LastTest.log || true; } && exit \${status:-0}" \
+            >"$out/package-tests.txt" 2>&1 || result=1
+        grep -E 'tests passed|\*\*\*|Failed|Skipped|^SKIPPED:' "$out/package-tests.txt" || true
     fi
 
     echo "--- $arch: the program's package, read without installing it"
@@ -310,10 +312,10 @@ check_cross_build() { # architecture
     cat "$out/deb-info.txt"
     cp "$root/build/contents.txt" "$out/deb-contents.txt"
     local found
-    found=$(dpkg-deb -f "$root$deb" Architecture)
+    found=$(in_root "$root" "dpkg-deb -f $deb Architecture")
     echo "Architecture: $found"
     [ "$found" = "$arch" ] || { echo "FAIL: the package is for $found"; result=1; }
-    found=$(readelf -h "$root/build/deb/usr/bin/cardio-risk-calc" | sed -n 's/^ *Machine: *//p')
+    found=$(in_root "$root" "readelf -h /build/deb/usr/bin/cardio-risk-calc" | sed -n 's/^ *Machine: *//p')
     echo "usr/bin/cardio-risk-calc: ELF machine $found"
     [ "$found" = "${elf_machine[$arch]}" ] || { echo "FAIL: not ${elf_machine[$arch]}"; result=1; }
     local file
@@ -343,7 +345,7 @@ for release in "${releases[@]}"; do
     if [ "$release" = i386 ]; then
         echo "=== $release: an arch-only build of $dsc on Debian 13 $release"
         check=check_arch_build
-    elif [ "$release" = arm64 ]; then
+    elif [[ " ${!elf_machine[*]} " == *" $release "* ]]; then
         echo "=== $release: $dsc and the whole program built for $release on Debian 13 $(dpkg --print-architecture)"
         check=check_cross_build
     else
