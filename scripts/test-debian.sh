@@ -297,12 +297,9 @@ check_cross_build() { # architecture
     local result=0
     if [ -n "$arch_option" ]; then
         echo "--- $arch: the package build's quick tests, from its tree obj-$triple, under the emulator"
-        in_root_offline "$root" "cd $tree/obj-$triple &&
-            cmake -DCMAKE_CROSSCOMPILING_EMULATOR=\$($tree/tests/cross/emulator.sh $arch) . >/dev/null &&
-            { ctest -L quick -j $(nproc) --output-on-failure || status=\$?; } &&
-            { grep -h '^SKIPPED:' Testing/Temporary/LastTest.log || true; } && exit \${status:-0}" \
-            >"$out/package-tests.txt" 2>&1 || result=1
-        grep -E 'tests passed|\*\*\*|Failed|Skipped|^SKIPPED:' "$out/package-tests.txt" || true
+        in_root_offline "$root" "$tree/tests/cross/quick_tests.sh $tree/obj-$triple $arch" 2>&1 |
+            tee "$out/package-tests.txt"
+        [ "${PIPESTATUS[0]}" -eq 0 ] || result=1
     fi
 
     echo "--- $arch: the program's package, read without installing it"
@@ -333,7 +330,8 @@ check_cross_build() { # architecture
         cd /build/upstream && JOBS=$(nproc) tests/cross/whole_program_test.sh $arch /build/cross" 2>&1 |
         tee "$out/whole-program.txt"
     [ "${PIPESTATUS[0]}" -eq 0 ] || result=1
-    cp "$root"/build/cross/*.png "$root"/build/cross/ctest-*.txt "$out/" 2>/dev/null || true
+    cp "$root"/build/cross/*.png "$out/" 2>/dev/null || true
+    cp "$root/build/cross/$arch/quick-tests.txt" "$out/quick-tests-$arch.txt" 2>/dev/null || true
     echo "pictures: $(cd "$out" && ls ./*.png | tr '\n' ' ')in $out"
     return $result
 }

@@ -51,10 +51,7 @@ readelf -h "$build/src/window/cardio-risk-calc" | sed -n "s/^ *Machine: *\(.*\)/
 
 echo "--- $arch: ctest -L quick${run:+ under ${run[0]}}"
 status=0
-(cd "$build" && ctest -L quick -j "$jobs" --output-on-failure) >"$out/ctest-$arch.txt" 2>&1 || status=1
-grep -E 'tests passed|\*\*\*|Failed|Skipped|Not Run' "$out/ctest-$arch.txt" || true
-# Why a test was skipped: its own line.
-grep -h '^SKIPPED:' "$build/Testing/Temporary/LastTest.log" || true
+JOBS=$jobs "$src/tests/cross/quick_tests.sh" "$build" "$arch" || status=1
 
 echo "--- $arch: the window under Xvfb after 0 0 0 1 and Calculate${run:+, under ${run[0]}}"
 show_window "$arch" "${run[@]}" "$build/src/window/cardio-risk-calc" || status=1
