@@ -16,6 +16,6 @@ fi
 status=0
 ctest -L quick -j "${JOBS:-$(nproc)}" --output-on-failure >quick-tests.txt 2>&1 || status=$?
 grep -E '\*\*\*|tests failed' quick-tests.txt || true
-echo "${emulator:-natively}: $(grep -c ' Passed ' quick-tests.txt) passed, $(grep -c ' Skipped ' quick-tests.txt) skipped"
+echo "${emulator:-natively}: $(grep -c ' Passed ' quick-tests.txt) passed, $(grep -cE 'Skipped +[0-9.]+ sec' quick-tests.txt) skipped"
 grep -h '^SKIPPED:' Testing/Temporary/LastTest.log || true
 exit $status
