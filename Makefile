@@ -298,10 +298,11 @@ test-cross:
 	scripts/test-debian.sh $(CROSS_ARCH)
 
 # The core and its unit tests on Debian's other release architectures,
-# cross-compiled, run under qemu-user (i386 natively): see TESTING.md.
-# ARCH=s390x for one; `make test` runs ARCH_TEST_IN_TEST.
-ARCH_TEST_PACKAGES := cmake make googletest qemu-user
-ARCH ?= i386 s390x arm64 armhf ppc64el riscv64
+# cross-compiled as the hardened Release, run under qemu-user (i386
+# natively on amd64): see TESTING.md. No ARCH: every architecture but this
+# machine's; ARCH=s390x for one; `make test` runs ARCH_TEST_IN_TEST.
+ARCH_TEST_PACKAGES := cmake make g++ dpkg-dev googletest qemu-user
+ARCH ?=
 ARCH_TEST_IN_TEST := i386 s390x
 ARCH_DIR := build-arch
 .PHONY: test-arch

@@ -340,6 +340,12 @@ summary=()
 status=0
 for release in "${releases[@]}"; do
     start=$SECONDS
+    # The i386 root runs its programs natively, which only an amd64 machine can.
+    if [ "$release" = i386 ] && [ "$(dpkg --print-architecture)" != amd64 ]; then
+        summary+=("i386: skipped: an i386 root runs only on an amd64 machine, not $(dpkg --print-architecture)")
+        echo "=== ${summary[-1]}"
+        continue
+    fi
     if [ "$release" = i386 ]; then
         echo "=== $release: an arch-only build of $dsc on Debian 13 $release"
         check=check_arch_build

@@ -7,7 +7,7 @@
 //             WebKitWebDriver, in the X server named by DISPLAY
 // Nothing is downloaded: each engine is the Debian package's own binary,
 // kept off the network.
-import {spawn} from 'node:child_process';
+import {execFileSync, spawn} from 'node:child_process';
 import {closeSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
@@ -28,7 +28,9 @@ export const SMALL_SCREENS = [screen('phone', 390, 844, 3), screen('phone', 320,
 
 const CHROMIUM_FLAGS = ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--hide-scrollbars', '--disable-quic'];
-const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+// In this machine's multiarch folder (x86_64-linux-gnu, aarch64-linux-gnu, ...).
+const MULTIARCH = execFileSync('dpkg-architecture', ['-qDEB_HOST_MULTIARCH'], {encoding: 'utf8'}).trim();
+const MINIBROWSER = `/usr/lib/${MULTIARCH}/webkit2gtk-4.1/MiniBrowser`;
 
 // What each engine cannot do here, by name: a case that needs it is skipped
 // in that engine with this reason, or says it where it makes do.
