@@ -31,15 +31,15 @@ cross=() run=()
 if [ "$arch" = "$host" ]; then
     echo "$arch is this machine's architecture: built and run natively, nothing emulated"
 else
-    cpu=$(dpkg-architecture -a "$arch" -qDEB_HOST_GNU_CPU 2>/dev/null)
-    triple=$(dpkg-architecture -a "$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null)
+    . "$src/tests/arch/architectures.sh"
     run=("$("$src/tests/cross/emulator.sh" "$arch")")
     # The least a Qt 6 cross build needs with Debian's multiarch Qt: the
     # target system and compiler. No toolchain file and no QT_HOST_PATH:
     # the ARCH Qt's CMake files name moc, uic and rcc by their paths, which
     # this machine's qt6-base-dev-tools fills; CMake finds ARCH's libraries
     # in their multiarch folders by the compiler's triple.
-    cross=(-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR="$cpu" -DCMAKE_CXX_COMPILER="$triple-g++"
+    cross=(-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR="${triple[$arch]%%-*}"
+           -DCMAKE_CXX_COMPILER="${triple[$arch]}-g++"
            -DCMAKE_CROSSCOMPILING_EMULATOR="${run[0]}")
 fi
 
