@@ -322,6 +322,17 @@ DEBIAN_BUILD_ARCHES ?= i386
 test-debian:
 	scripts/test-debian.sh $(RELEASE) $(DEBIAN_BUILD_ARCHES)
 
+# The whole program and its arch-only package built for CROSS_ARCH on Debian
+# 13 of this machine's architecture, as Debian's cross-build checks build
+# packages: their quick tests under qemu-user, the .deb read without
+# installing it, the window on Xvfb against this machine's. One root, made
+# as test-debian makes its own (needs root), and so beside it rather than
+# in test-arch, which needs neither. Reports in build/test-debian/ARCH.
+CROSS_ARCH ?= arm64
+.PHONY: test-cross
+test-cross:
+	scripts/test-debian.sh $(CROSS_ARCH)
+
 # The core and its unit tests on Debian's other release architectures,
 # cross-compiled as the hardened Release, run under qemu-user (i386
 # natively on amd64): see TESTING.md. No ARCH: every architecture but this

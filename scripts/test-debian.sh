@@ -16,9 +16,10 @@
 # The source package is made here from the committed tree (HEAD). Each
 # release's reports are printed in full, and kept in REPORTS (default
 # build/test-debian/). The name i386 stands for an i386 build machine of
-# Debian 13 (check_arch_build below).
+# Debian 13 (check_arch_build below), arm64 for a cross build for arm64 on
+# Debian 13 of this machine's architecture (check_cross_build).
 #
-#   scripts/test-debian.sh [bookworm] [trixie] [sid] [i386]
+#   scripts/test-debian.sh [bookworm] [trixie] [sid] [i386] [arm64]
 #
 # KEEP=1 keeps the roots (unmounted). Needs root.
 set -euo pipefail
@@ -255,6 +256,86 @@ check_arch_build() { # architecture
     echo "the window after the last calculation: $out/window-$arch.png"
 }
 
+# The whole program and the arch-only package for another architecture,
+# as Debian's cross-build checks build packages: one fresh Debian 13 root
+# of this machine's architecture with ARCH's packages beside its own
+# (multiarch), the cross compiler and qemu-user. In it: dpkg-buildpackage
+# -a ARCH -B offline, whose tests the package's cross build builds and
+# leaves, run here from its tree under the emulator; the .deb read with
+# dpkg-deb and readelf, not installed; then the hardened Release with
+# CMake from the release tarball, its quick tests under the emulator and
+# its window against this machine's (tests/cross/whole_program_test.sh).
+# Where ARCH is this machine's own, all of it is native.
+declare -A elf_machine=([amd64]='Advanced Micro Devices X86-64' [i386]='Intel 80386' [arm64]=AArch64
+                        [armhf]=ARM [ppc64el]=PowerPC64 [s390x]='IBM S/390' [riscv64]=RISC-V)
+check_cross_build() { # architecture
+    local arch=$1 release=trixie root=$work/$1 out=$reports/$1 host cross_packages=
+    local arch_option= add_arch=true
+    host=$(dpkg --print-architecture)
+    mkdir -p "$out"
+    rm -rf "${out:?}"/*
+    if [ "$arch" = "$host" ]; then
+        echo "--- $arch is this machine's architecture: everything below is built and run natively"
+    else
+        arch_option="-a $arch"
+        cross_packages="crossbuild-essential-$arch qemu-user"
+        add_arch="dpkg --add-architecture $arch"
+    fi
+    make_root "$release" "$root" >"$out/bootstrap.log" 2>&1 || { cat "$out/bootstrap.log"; return 1; }
+    mount_system "$root"
+    # This machine's Qt for its own window beside ARCH's; Xvfb, xdotool,
+    # ImageMagick and AT-SPI to drive, read and picture both.
+    in_root "$root" "export DEBIAN_FRONTEND=noninteractive; $add_arch && apt-get update -qq &&
+        apt-get install -y -qq --no-install-recommends build-essential dpkg-dev $cross_packages qt6-base-dev \
+        xvfb xauth xdotool imagemagick x11-utils at-spi2-core dbus gir1.2-atspi-2.0 python3-gi python3 >/dev/null" \
+        >"$out/build-dep.log" 2>&1 || { tail -30 "$out/build-dep.log"; return 1; }
+    echo "--- $arch ($release on $host): dpkg-buildpackage $arch_option -B offline from $dsc"
+    build_offline "$root" "$out" "$arch_option --arch-only" "$arch_option -B" || return 1
+    grep -E '^(dpkg-buildpackage: info: (source|binary|host)|dpkg-deb: building)|tests (passed|are built)' "$out/build.log" || true
+    local tree=/build/first/cardio-risk-calc-$upstream triple
+    triple=$(in_root "$root" "dpkg-architecture -a $arch -qDEB_HOST_MULTIARCH 2>/dev/null")
+    local result=0
+    if [ -n "$arch_option" ]; then
+        echo "--- $arch: the package build's quick tests, from its tree obj-$triple, under the emulator"
+        in_root_offline "$root" "$tree/tests/cross/quick_tests.sh $tree/obj-$triple $arch" 2>&1 |
+            tee "$out/package-tests.txt"
+        [ "${PIPESTATUS[0]}" -eq 0 ] || result=1
+    fi
+
+    echo "--- $arch: the program's package, read without installing it"
+    local deb=/build/first/cardio-risk-calc_${version}_$arch.deb
+    in_root "$root" "dpkg-deb -I $deb && dpkg-deb -c $deb >/build/contents.txt &&
+        rm -rf /build/deb && dpkg-deb -x $deb /build/deb" >"$out/deb-info.txt" 2>&1 || result=1
+    cat "$out/deb-info.txt"
+    cp "$root/build/contents.txt" "$out/deb-contents.txt"
+    local found
+    found=$(in_root "$root" "dpkg-deb -f $deb Architecture")
+    echo "Architecture: $found"
+    [ "$found" = "$arch" ] || { echo "FAIL: the package is for $found"; result=1; }
+    found=$(in_root "$root" "readelf -h /build/deb/usr/bin/cardio-risk-calc" | sed -n 's/^ *Machine: *//p')
+    echo "usr/bin/cardio-risk-calc: ELF machine $found"
+    [ "$found" = "${elf_machine[$arch]}" ] || { echo "FAIL: not ${elf_machine[$arch]}"; result=1; }
+    local file
+    for file in usr/share/applications/org.example.CardioRiskCalc.desktop \
+        usr/share/metainfo/org.example.CardioRiskCalc.metainfo.xml \
+        usr/share/icons/hicolor/scalable/apps/org.example.CardioRiskCalc.svg \
+        usr/share/icons/hicolor/48x48/apps/org.example.CardioRiskCalc.png; do
+        if grep -q " \./$file\$" "$out/deb-contents.txt"; then echo "in the package: /$file"
+        else echo "FAIL: no /$file in the package"; result=1; fi
+    done
+
+    echo "--- $arch: the hardened Release with CMake from the release tarball, and its window"
+    in_root "$root" "rm -rf /build/upstream && mkdir -p /build/upstream &&
+        tar -xJf /build/src/cardio-risk-calc_$upstream.orig.tar.xz -C /build/upstream --strip-components=1 &&
+        cd /build/upstream && JOBS=$(nproc) tests/cross/whole_program_test.sh $arch /build/cross" 2>&1 |
+        tee "$out/whole-program.txt"
+    [ "${PIPESTATUS[0]}" -eq 0 ] || result=1
+    cp "$root"/build/cross/*.png "$out/" 2>/dev/null || true
+    cp "$root/build/cross/$arch/quick-tests.txt" "$out/quick-tests-$arch.txt" 2>/dev/null || true
+    echo "pictures: $(cd "$out" && ls ./*.png | tr '\n' ' ')in $out"
+    return $result
+}
+
 summary=()
 status=0
 for release in "${releases[@]}"; do
@@ -268,6 +349,9 @@ for release in "${releases[@]}"; do
     if [ "$release" = i386 ]; then
         echo "=== $release: an arch-only build of $dsc on Debian 13 $release"
         check=check_arch_build
+    elif [[ " ${!elf_machine[*]} " == *" $release "* ]]; then
+        echo "=== $release: $dsc and the whole program built for $release on Debian 13 $(dpkg --print-architecture)"
+        check=check_cross_build
     else
         echo "=== $release: the Debian checks of $dsc"
         check=check_release
