@@ -54,9 +54,10 @@ fi
 # What is enabled at boot: each unit deb-systemd-helper enabled, by its
 # record of the links it made, and each init script's start links.
 systemd_records=(/var/lib/systemd/deb-systemd-helper-enabled /var/lib/systemd/deb-systemd-user-helper-enabled)
+# Either may have no folder yet (a minbase root has neither).
 enabled_at_boot() {
-    find "${systemd_records[@]}" -maxdepth 1 -name '*.dsh-also' 2>/dev/null
-    find /etc/rc[S0-6].d -name 'S*' -type l 2>/dev/null | sed -E 's|.*/S[0-9]*|init.d/|'
+    find "${systemd_records[@]}" -maxdepth 1 -name '*.dsh-also' 2>/dev/null || true
+    { find /etc/rc[S0-6].d -name 'S*' -type l 2>/dev/null || true; } | sed -E 's|.*/S[0-9]*|init.d/|'
 }
 # Undoes what this install enabled, as its owner's `systemctl disable`
 # would: the links go, the record stays, so an upgrade keeps it disabled.

@@ -10,7 +10,7 @@ if [ "${1:-}" = -s ]; then screen=$2; shift 2; fi
 [ $# -gt 0 ] || { echo "usage: with-xvfb.sh [-s WIDTHxHEIGHT] COMMAND..." >&2; exit 2; }
 
 trap stop_xvfb EXIT
-start_xvfb "$screen" || { echo "with-xvfb: Xvfb did not start" >&2; exit 1; }
+start_xvfb "$screen" || exit 1
 status=0
 "$@" || status=$?
 exit "$status"

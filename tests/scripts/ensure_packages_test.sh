@@ -104,10 +104,9 @@ enabled() {
 ensure="$repo/scripts/ensure-packages.sh"
 [ ! -e "$merged/usr/sbin/policy-rc.d" ] || rm "$merged/usr/sbin/policy-rc.d"
 
-# The owner's own install, before: enabled (and started) as they chose.
-in_copy "apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ensure-test-owners" \
-    >"$work/owners.log" 2>&1 || { cat "$work/owners.log"; fail "the owner's install"; }
-enabled ensure-test-owners && started ensure-test-owners || fail "the owner's package was not enabled and started by its own install"
+# A machine that has never enabled a unit or an init script, as a
+# minbase root: none of their folders yet.
+rm -rf "$merged"/etc/rc[S0-6].d "$merged"/var/lib/systemd/deb-systemd-*helper-enabled
 
 # A stopped run's policy, left behind, is taken for this script's own.
 printf '#!/bin/sh\n# cardio-risk-calc ensure-packages.sh: no service starts during its install\nexit 101\n' \
@@ -119,8 +118,6 @@ for package in ensure-test-named ensure-test-dependency; do
     ! enabled "$package" || fail "$package was left enabled at boot"
     echo "ok: $package: installed, not started, not enabled at boot"
 done
-enabled ensure-test-owners || fail "the owner's enabled unit was disabled"
-echo "ok: the unit the owner had enabled is still enabled"
 [ ! -e "$merged/usr/sbin/policy-rc.d" ] || fail "policy-rc.d left behind"
 echo "ok: no policy-rc.d left behind"
 if [ -x "$merged/usr/bin/systemctl" ] || [ -x "$merged/bin/systemctl" ]; then
@@ -135,6 +132,11 @@ in_copy "DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --reinstall ensur
 ! enabled ensure-test-named || fail "a reinstall enabled ensure-test-named again"
 echo "ok: a reinstall keeps it disabled"
 
+# The owner's own install, before: enabled (and started) as they chose.
+in_copy "apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ensure-test-owners" \
+    >"$work/owners.log" 2>&1 || { cat "$work/owners.log"; fail "the owner's install"; }
+enabled ensure-test-owners && started ensure-test-owners || fail "the owner's package was not enabled and started by its own install"
+
 # The owner's own policy-rc.d is theirs: the same bytes after the install.
 printf '#!/bin/sh\nexit 0\n' >"$merged/usr/sbin/policy-rc.d"
 chmod 755 "$merged/usr/sbin/policy-rc.d"
@@ -143,4 +145,6 @@ in_copy "$ensure ensure-test-beside-policy" >"$work/beside.log" 2>&1 || { cat "$
 cmp -s "$work/owners-policy" "$merged/usr/sbin/policy-rc.d" || fail "the owner's policy-rc.d was changed"
 ! enabled ensure-test-beside-policy || fail "ensure-test-beside-policy was left enabled at boot"
 echo "ok: the owner's policy-rc.d kept as it was; the new service not enabled"
+enabled ensure-test-owners || fail "the owner's enabled unit was disabled"
+echo "ok: the unit the owner had enabled is still enabled"
 echo "PASS"
