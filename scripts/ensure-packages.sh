@@ -52,23 +52,27 @@ if [ ! -e "$policy" ] || grep -qxF "$policy_mark" "$policy"; then
 fi
 
 # What is enabled at boot: each unit deb-systemd-helper enabled, by its
-# record of the links it made, and each init script's start links.
+# record of the links it made, and each init script's start links in the
+# multi-user runlevels (those in rcS.d set the machine up, as procps and
+# x11-common do: no services).
 systemd_records=(/var/lib/systemd/deb-systemd-helper-enabled /var/lib/systemd/deb-systemd-user-helper-enabled)
 # Either may have no folder yet (a minbase root has neither).
 enabled_at_boot() {
     find "${systemd_records[@]}" -maxdepth 1 -name '*.dsh-also' 2>/dev/null || true
-    { find /etc/rc[S0-6].d -name 'S*' -type l 2>/dev/null || true; } | sed -E 's|.*/S[0-9]*|init.d/|'
+    { find /etc/rc[2-5].d -name 'S*' -type l 2>/dev/null || true; } | sed -E 's|.*/S[0-9]*|init.d/|'
 }
 # Undoes what this install enabled, as its owner's `systemctl disable`
 # would: the links go, the record stays, so an upgrade keeps it disabled.
 # What was enabled before is left as it was.
 disable_new() { # enabled-before
-    local entry link
+    local entry unit link
     while read -r entry; do
-        echo "Not enabled at boot: ${entry##*/}"
         if [[ $entry == init.d/* ]]; then
+            echo "Not enabled at boot: /etc/$entry"
             "${sudo[@]}" update-rc.d "${entry#init.d/}" disable >/dev/null 2>&1 || true
         else
+            unit=${entry##*/}
+            echo "Not enabled at boot: ${unit%.dsh-also}"
             while read -r link; do
                 [ ! -L "$link" ] || "${sudo[@]}" rm -f "$link"
             done <"$entry"

@@ -3,7 +3,7 @@
 # enabling them at boot, dependencies' as well as the named packages', and
 # leaves alone what the machine's owner had: a unit enabled before, their
 # own policy-rc.d. It runs on a throwaway copy of this machine: an overlay
-# on its root, in a private mount namespace, which goes with the test; the
+# on its root, in a mount namespace of its own, which goes with the test; the
 # packages, each with a systemd unit and an init script whose maintainer
 # scripts enable and start them as debhelper's do, come from a local
 # archive made here (no network).
@@ -14,6 +14,13 @@ repo=$(cd "$(dirname "$0")/../.." && pwd)
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "SKIPPED: needs root, to install packages into an overlay of /"
+    exit 77
+fi
+# Its mounts stand in /dev/shm, made private in the test's namespace, so
+# that none reaches the machine's even where / is shared, or is no mount
+# point at all (in a chroot, which unshare cannot make private).
+if ! mountpoint -q /dev/shm; then
+    echo "SKIPPED: /dev/shm is no mount point to keep the test's mounts in"
     exit 77
 fi
 
@@ -64,7 +71,7 @@ EOF
 }
 
 if [ "${1:-}" != --inside ]; then
-    work=$(mktemp -d)
+    work=$(mktemp -d /dev/shm/ensure-packages-test.XXXXXX)
     trap 'rm -rf --one-file-system "$work"' EXIT
     mkdir -p "$work/archive" "$work/lists/partial" "$work/no-parts"
     make_package "$work/archive" ensure-test-owners
@@ -75,12 +82,13 @@ if [ "${1:-}" != --inside ]; then
     echo "deb [trusted=yes] file:$work/archive ./" >"$work/sources.list"
     printf '%s\n' "Dir::Etc::sourcelist \"$work/sources.list\";" "Dir::Etc::sourceparts \"$work/no-parts\";" \
         "Dir::State::lists \"$work/lists\";" >"$work/apt.conf"
-    unshare --mount --propagation private -- "$0" --inside "$work"
+    unshare --mount --propagation unchanged -- "$0" --inside "$work"
     exit
 fi
 
-# In the private mount namespace: the overlay, and a shell in it.
+# In the test's own mount namespace: the overlay, and a shell in it.
 work=$2
+mount --make-rprivate /dev/shm
 merged=$work/merged
 mkdir -p "$work/layers" "$merged"
 # The layers on a file system of their own, apart from the root below them.
@@ -89,7 +97,7 @@ mkdir -p "$work/layers/upper" "$work/layers/work"
 mount -t overlay overlay -o "lowerdir=/,upperdir=$work/layers/upper,workdir=$work/layers/work" "$merged"
 for dir in /proc /dev "$repo" "$work"; do
     mkdir -p "$merged$dir"
-    mount --rbind "$dir" "$merged$dir"
+    mount --bind "$dir" "$merged$dir"
 done
 in_copy() { # command
     chroot "$merged" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
