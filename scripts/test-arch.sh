@@ -62,7 +62,7 @@ configure_and_build() { # folder target cmake-options...
         { tail -30 "$dir.log"; return 1; }
 }
 
-seconds_text() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
+. "$repo/scripts/lib/seconds_text.sh"
 
 mkdir -p "$build"
 configure_and_build "$build/host" model_bits || exit 1

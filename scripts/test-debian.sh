@@ -37,23 +37,15 @@ fi
 
 . "$repo/scripts/lib/roots.sh"
 
-# The source package: the release tarball as .orig.tar.xz, debian/ beside it.
-version=$(dpkg-parsechangelog -l "$repo/debian/changelog" -S Version)
-upstream=${version%-*}
+. "$repo/scripts/lib/source_package.sh"
+. "$repo/scripts/lib/seconds_text.sh"
+. "$repo/scripts/lib/xvfb.sh"
+
 source_dir=$work/source
-mkdir -p "$source_dir"
-tarball=$("$repo/scripts/make-dist.sh" "$source_dir")
-mv "$tarball" "$source_dir/cardio-risk-calc_$upstream.orig.tar.xz"
-# The folder by the Debian version, which may carry a maintainer's suffix
-# (+ds, ~bpo) that the tarball's own folder has not.
-mkdir -p "$source_dir/cardio-risk-calc-$upstream"
-tar -xJf "$source_dir/cardio-risk-calc_$upstream.orig.tar.xz" -C "$source_dir/cardio-risk-calc-$upstream" --strip-components=1
-git -C "$repo" archive --format=tar --prefix=debian/ HEAD:debian | tar -xf - -C "$source_dir/cardio-risk-calc-$upstream"
+assemble_source_package "$source_dir"
 (cd "$source_dir" && dpkg-source --build "cardio-risk-calc-$upstream" >/dev/null)
 dsc=cardio-risk-calc_$version.dsc
 echo "source package: $dsc from $(git -C "$repo" rev-parse --short HEAD)"
-
-seconds_text() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 
 # Lines of lintian's output that a package may not leave: an error, a
 # warning, an info, a pedantic or an experimental tag that no override
@@ -82,7 +74,9 @@ lintian_findings() { # release output
 
 # 5. The packages into an untouched root as a user installs them; the
 # files of that root before the install and after the purge are compared.
-readonly install_and_purge='
+# The private X server's helpers go in with the script.
+readonly install_and_purge="$(declare -f wait_until start_xvfb xvfb_answered stop_xvfb)
+    patience_seconds=$patience_seconds"'
     set -e
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
@@ -98,19 +92,18 @@ readonly install_and_purge='
     cardio-risk-calc 2>/tmp/message || status=$?
     echo "started without a display: status $status: $(cat /tmp/message)"
     [ "$status" = 1 ]
-    # A display Xvfb finds free itself: roots share the abstract sockets.
-    Xvfb -displayfd 3 -nolisten tcp -noreset 3>/tmp/display 2>/dev/null & xvfb=$!
-    for i in $(seq 1200); do [ -s /tmp/display ] && break; sleep 0.1; done
-    export DISPLAY=:$(cat /tmp/display)
+    start_xvfb
     cardio-risk-calc & pid=$!
-    for i in $(seq 1200); do xwininfo -root -tree | grep -q "\"calc\"" && break; sleep 0.1; done
+    calc_mapped() { xwininfo -root -tree | grep -q "\"calc\""; }
+    wait_until calc_mapped || true
     found=0
     if xwininfo -root -tree | grep "\"calc\"" >/tmp/window; then
         sed "s/^ */started under Xvfb: window /" /tmp/window
     else
         echo "no window titled calc under Xvfb"; found=1
     fi
-    kill $pid $xvfb; wait $pid $xvfb 2>/dev/null || true
+    kill $pid; wait $pid 2>/dev/null || true
+    stop_xvfb
     [ "$found" = 0 ]
     apt-get purge -y -qq --autoremove cardio-risk-calc cardio-risk-calc-web >/dev/null
     files >/tmp/after

@@ -36,7 +36,7 @@ failing_steps() { # log
     } | sort -u | paste -sd ';' | sed 's/;/; /g' || true
 }
 
-seconds_text() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
+. "$repo/scripts/lib/seconds_text.sh"
 
 summary=()
 status=0

@@ -8,7 +8,7 @@
 # Usage: debian_metadata_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source_dir=$1 build_dir=$2
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/../../scripts/lib/fail.sh"
 [ -d "$source_dir/debian" ] || { echo "SKIPPED: no debian/ here"; exit 77; }
 cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build_dir/CMakeCache.txt"; }
 version=$(cache_value CMAKE_PROJECT_VERSION)

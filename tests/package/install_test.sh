@@ -8,7 +8,7 @@ set -euo pipefail
 build_dir=$1 app_id=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/../../scripts/lib/fail.sh"
 
 # Nothing but informational lines ("I:", "N:", "P:") from a checker.
 only_notes() {

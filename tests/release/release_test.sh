@@ -8,7 +8,7 @@ set -euo pipefail
 repo=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/../../scripts/lib/fail.sh"
 
 first=$("$repo/scripts/make-dist.sh" "$work/first" 2>/dev/null)
 second=$("$repo/scripts/make-dist.sh" "$work/second" 2>/dev/null)

@@ -34,6 +34,8 @@ fi
 
 . "$here/../wait.sh"
 . "$here/../oracle/oracle.sh"
+. "$here/../../scripts/lib/xvfb.sh"
+. "$here/../../scripts/lib/fail.sh"
 work=$(mktemp -d)
 # Every process this test starts, and every one they start (D-Bus starts
 # some on its own), carries this mark in its environment: the test ends
@@ -55,7 +57,6 @@ stop_all() {
     rm -rf "$work"
 }
 trap stop_all EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 
 export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
 export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
@@ -68,9 +69,8 @@ wait_for_file() { # file what
     wait_until test -s "$1" || fail "$2 did not start"
 }
 
-Xvfb -displayfd 3 -screen 0 1400x1000x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-wait_for_file "$work/display" "Xvfb"
-export DISPLAY=:$(cat "$work/display")
+xvfb_log=$work/xvfb.log
+start_xvfb 1400x1000 || fail "Xvfb did not start"
 
 dbus-daemon --session --nofork --print-address=3 3>"$work/bus" 2>"$work/dbus.log" &
 wait_for_file "$work/bus" "the D-Bus session"

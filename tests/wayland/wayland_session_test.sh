@@ -16,7 +16,7 @@ stop_all() {
     rm -rf "$runtime"
 }
 trap stop_all EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/../../scripts/lib/fail.sh"
 
 export XDG_RUNTIME_DIR=$runtime
 socket=wayland-calc-test

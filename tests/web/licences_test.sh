@@ -13,7 +13,7 @@ page=$build/cardio-risk-calc.html
 site=$build/site
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/../../scripts/lib/fail.sh"
 
 # The module's own link command, again, with the linker's map.
 cd "$build/src/web"

@@ -17,7 +17,7 @@ stop_server() {
     server=
 }
 trap 'stop_server; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; [ -z "${log:-}" ] || tail -5 "$log"; exit 1; }
+. "$(dirname "$0")/../../scripts/lib/fail.sh"
 
 # Readable by the servers' workers, which run as nobody when started as root.
 chmod 755 "$work"
@@ -60,7 +60,7 @@ http {
     include $dir/site.conf;
 }
 EOF
-    log=$dir/error.log
+    fail_log=$dir/error.log
     /usr/sbin/nginx -p "$dir" -e "$dir/error.log" -c "$dir/nginx.conf" & server=$!
 }
 
@@ -83,7 +83,7 @@ Listen 127.0.0.1:$1 https
 Include $dir/site.conf
 EOF
     } >"$dir/httpd.conf"
-    log=$dir/error.log
+    fail_log=$dir/error.log
     /usr/sbin/apache2 -f "$dir/httpd.conf" -DFOREGROUND & server=$!
 }
 

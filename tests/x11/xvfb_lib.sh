@@ -1,24 +1,12 @@
-# Shared by the scripts that run the calculator in a real X server: starts a
-# private Xvfb on a free display and stops it, with the program, on exit.
-. "$(dirname "${BASH_SOURCE[0]}")/../wait.sh"
+# Shared by the scripts that run the calculator in a real X server: a
+# private Xvfb (start_xvfb [WIDTHxHEIGHT], scripts/lib/xvfb.sh), stopped
+# with the program on exit.
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/../oracle/oracle.sh"
-
-# start_xvfb [WIDTHxHEIGHT]; the server keeps its resources (Xft.dpi, say)
-# when the last client leaves.
-start_xvfb() {
-    local display_file screen=${1:-1600x900}
-    display_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$display_file" 2>/dev/null &
-    xvfb_pid=$!
-    wait_until test -s "$display_file" || { echo "Xvfb did not start" >&2; return 1; }
-    DISPLAY=":$(cat "$display_file")"
-    rm -f "$display_file"
-    export DISPLAY
-}
 
 stop_all() {
     [ -n "${program_pid:-}" ] && kill "$program_pid" 2>/dev/null
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+    stop_xvfb
     wait 2>/dev/null
 }
 
