@@ -8,7 +8,7 @@
 set -euo pipefail
 source_dir=$1 work=$2 jobs=${3:-2}
 rm -rf "$work" && mkdir -p "$work"
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/../../scripts/lib/fail.sh"
 
 cat >"$work/emulator" <<SH
 #!/bin/sh
