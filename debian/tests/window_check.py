@@ -1,14 +1,16 @@
 # Drives the installed cardio-risk-calc through AT-SPI: see window-calculates.
 import os
+import pathlib
 import subprocess
 import sys
 import time
 
-import gi
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from known_answers import run
 
-from known_answers import run  # noqa: E402
+# The source tree's AT-SPI helpers, which autopkgtest runs beside.
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tests" / "x11"))
+from atspi_window import calculator_window, descendants, result_lines, text_of  # noqa: E402
+from gi.repository import Atspi  # noqa: E402
 
 PATIENCE = 120  # seconds: only a guard against a hang
 
@@ -23,24 +25,6 @@ def wait_for(condition, what):
     sys.exit(f"FAIL: timed out waiting for {what}")
 
 
-def descendants(node):
-    for k in range(node.get_child_count()):
-        child = node.get_child_at_index(k)
-        if child is not None:
-            yield child
-            yield from descendants(child)
-
-
-def calculator_window():
-    desktop = Atspi.get_desktop(0)
-    for k in range(desktop.get_child_count()):
-        app = desktop.get_child_at_index(k)
-        for window in (app.get_child_at_index(j) for j in range(app.get_child_count())):
-            if window is not None and window.get_name() == "calc":
-                return window
-    return None
-
-
 program = subprocess.Popen(["cardio-risk-calc"])
 try:
     window = wait_for(calculator_window, 'a window titled "calc"')
@@ -50,15 +34,7 @@ try:
     button = next(n for n in nodes if n.get_role() == Atspi.Role.PUSH_BUTTON and n.get_name() == "Calculate")
     if len(entries) != 4:
         sys.exit(f"FAIL: {len(entries)} fields, not 4")
-    labels = [n for n in nodes if n.get_role() == Atspi.Role.LABEL]
-
-    def text_of(node):
-        if "Text" not in node.get_interfaces():
-            return node.get_name()
-        return Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node))
-
-    # The three result lines are the last three labels, top to bottom.
-    results = sorted(labels, key=lambda n: n.get_extents(Atspi.CoordType.WINDOW).y)[-3:]
+    results = result_lines(window)
 
     def fill_and_press(fields):
         for entry, text in zip(entries, fields):
