@@ -55,7 +55,7 @@ WINDOW_TESTS = ["tests/window/window_tests", "-silent"]
 
 
 # Each mutant is judged first by a plain optimised build, as the program is
-# built; one that passes there is judged again by a build with
+# built; one that passes or hangs there is judged again by a build with
 # AddressSanitizer, UndefinedBehaviorSanitizer and the standard library's
 # bounds checks, so that a mutant that reads outside an array or a text or
 # shifts too far fails even where the bytes it reads happen not to change
@@ -432,11 +432,17 @@ class Worker:
         original = file.read_text(encoding="utf-8")
         try:
             file.write_text(apply(original, mutant), encoding="utf-8")
+            verdict = "survived"
             for kind, build in self.builds.items():
-                verdict = self.judge_in(mutant, build, limits[kind])
-                if verdict != "survived":
+                found = self.judge_in(mutant, build, limits[kind])
+                # A mutant that hangs the plain build may be undefined
+                # behaviour (an index run past an array's end), which the
+                # sanitizers report at once.
+                if found in ("killed", "no build") or (found == "timed out" and verdict == "survived"):
+                    verdict = found
+                if verdict in ("killed", "no build"):
                     return verdict
-            return "survived"
+            return verdict
         finally:
             # Each target is built before its first use by each mutant, so
             # no binary of an earlier mutant is ever run.
