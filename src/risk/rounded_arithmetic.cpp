@@ -324,8 +324,8 @@ constexpr int smallest_biased_exponent = 1023 - 60;
 // For x > 0, e^x = 2^q e^(t - q delta), and e^r is computed with r = t;
 // for x < 0, q <= 1021 and e^x = 2^k e^(r + (q + 1) delta) with k = -q - 1
 // and r = L - t (t is never 0: q L has a bit at 2^-150 or below, a double
-// >= 2^-60 none). Either way the exponent that S stands for is off by at
-// most 1022 delta < 458 u, so with e^r < 2,
+// >= 2^-60 none). Either way 2^-k e^x is e^r with r off by at most
+// 1022 delta < 458 u, so with e^r < 2,
 //     |S - 2^-k e^x| < 46 u + 2 (e^(458 u) - 1) < 962 u < 2^-150,
 // also relative to 2^-k e^x > 1 - 458 u; S may lie above or below it.
 // Rounding S's first 64 bits with "inexact" set rounds as S does (a
