@@ -210,7 +210,8 @@ def deletable_statement(tokens, k):
         return k + 1 if tokens[k + 1].text == ";" else None
     if first.kind != "identifier" or first.text in TYPE_WORDS or first.text in (
             "return", "if", "for", "while", "else", "case", "default", "namespace", "using",
-            "constexpr", "static", "struct", "class", "template", "typename", "inline", "do", "switch"):
+            "constexpr", "static", "static_assert", "struct", "class", "template", "typename", "inline", "do",
+            "switch"):
         return None
     end = statement_end(tokens, k)
     if end is None:
