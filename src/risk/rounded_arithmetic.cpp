@@ -165,18 +165,15 @@ double divide(double a, double b)
 namespace {
 
 // Fixed point with 32 bits before the point and 160 after, least
-// significant limb first. To round e^x right for every double x, about
-// 113 correct bits suffice: exhaustive searches (Lefèvre and Muller) find
-// no e^x nearer to a midpoint between doubles than that. The reduction
-// and the series below lose at most 12 of the 160.
+// significant limb first; u = 2^-160 is its last place.
 constexpr int limb_count = 6;
 constexpr int point = 160;
 using Fixed = std::array<std::uint32_t, limb_count>;
 
-// ln 2, truncated after 160 bits.
+// L = ln 2 truncated after 160 bits: ln 2 - L = delta, about 0.448 u.
 constexpr Fixed ln2 = {0x40f34326, 0x03f2f6af, 0xc9e3b398, 0xd1cf79ab, 0xb17217f7, 0};
 
-Fixed add(const Fixed& a, const Fixed& b)
+Fixed fixed_sum(const Fixed& a, const Fixed& b)
 {
     Fixed sum{};
     std::uint64_t carry = 0;
@@ -189,7 +186,7 @@ Fixed add(const Fixed& a, const Fixed& b)
 }
 
 // a - b for a >= b.
-Fixed subtract(const Fixed& a, const Fixed& b)
+Fixed fixed_difference(const Fixed& a, const Fixed& b)
 {
     Fixed difference{};
     std::uint32_t borrow = 0;
@@ -201,7 +198,7 @@ Fixed subtract(const Fixed& a, const Fixed& b)
     return difference;
 }
 
-bool less(const Fixed& a, const Fixed& b)
+bool fixed_less(const Fixed& a, const Fixed& b)
 {
     for (int k = limb_count - 1; k >= 0; --k)
         if (a[k] != b[k])
@@ -209,13 +206,13 @@ bool less(const Fixed& a, const Fixed& b)
     return false;
 }
 
-bool is_zero(const Fixed& a)
+bool fixed_is_zero(const Fixed& a)
 {
     return a == Fixed{};
 }
 
-// a * b, truncated; both below 2.
-Fixed multiply(const Fixed& a, const Fixed& b)
+// a * b, truncated to a multiple of u; both below 2.
+Fixed fixed_product(const Fixed& a, const Fixed& b)
 {
     std::array<std::uint32_t, 2 * limb_count> product{};
     for (int i = 0; i < limb_count; ++i) {
@@ -233,7 +230,8 @@ Fixed multiply(const Fixed& a, const Fixed& b)
     return result;
 }
 
-Fixed multiply(const Fixed& a, std::uint32_t n)
+// a * n, exact while it stays below 2^32.
+Fixed fixed_times(const Fixed& a, std::uint32_t n)
 {
     Fixed product{};
     std::uint64_t carry = 0;
@@ -245,8 +243,8 @@ Fixed multiply(const Fixed& a, std::uint32_t n)
     return product;
 }
 
-// a / n, truncated.
-Fixed divide(const Fixed& a, std::uint32_t n)
+// a / n, truncated to a multiple of u.
+Fixed fixed_quotient(const Fixed& a, std::uint32_t n)
 {
     Fixed quotient{};
     std::uint64_t remainder = 0;
@@ -258,13 +256,13 @@ Fixed divide(const Fixed& a, std::uint32_t n)
     return quotient;
 }
 
-bool bit(const Fixed& a, int position)
+bool fixed_bit(const Fixed& a, int position)
 {
     return (a[position / 32] >> (position % 32)) & 1;
 }
 
 // The significand's bits at `position` (its last bit's place) and up.
-Fixed from_significand(std::uint64_t significand, int position)
+Fixed fixed_from_significand(std::uint64_t significand, int position)
 {
     Fixed a{};
     for (int k = 0; k < 64; ++k)
@@ -273,21 +271,26 @@ Fixed from_significand(std::uint64_t significand, int position)
     return a;
 }
 
-// e^r for 0 <= r < ln 2, a little below the exact value: the Taylor
-// series, each term truncated, until the terms vanish.
+// S, the Taylor series of e^r for 0 <= r < ln 2, each term truncated,
+// until a term vanishes; 1 <= S <= e^r < 2 and e^r - S < 46 u. Term n is
+// (term n-1 * r, truncated) / n, truncated: at most u below the exact
+// (term n-1 * r) / n. So its error is at most u + (error of term n-1) r / n:
+// none for term 1 (r itself), under 1.25 u for the others. Term 37 is below
+// r^37/37! < u, so zero: terms 2 to 36 lose under 35 * 1.25 u, and the
+// exact terms left out when one vanishes (it was under 1.25 u) under 1.4 u.
 Fixed exp_reduced(const Fixed& r)
 {
-    const Fixed one = from_significand(1, point);
+    const Fixed one = fixed_from_significand(1, point);
     Fixed sum = one;
     Fixed term = one;
-    for (std::uint32_t n = 1; !is_zero(term); ++n) {
-        term = divide(multiply(term, r), n);
-        sum = add(sum, term);
+    for (std::uint32_t n = 1; !fixed_is_zero(term); ++n) {
+        term = fixed_quotient(fixed_product(term, r), n);
+        sum = fixed_sum(sum, term);
     }
     return sum;
 }
 
-// |x| = q ln 2 + t with 0 <= t < ln 2.
+// |x| = q L + t with 0 <= t < L, exactly.
 struct Reduced {
     std::uint32_t q;
     Fixed t;
@@ -295,18 +298,18 @@ struct Reduced {
 
 Reduced reduce(const Fixed& magnitude)
 {
-    // A first guess from the top 64 bits, then corrected by whole ln 2s.
+    // A first guess from the top 64 bits, then corrected by whole L's.
     const std::uint64_t top = std::uint64_t{magnitude[5]} << 32 | magnitude[4];
     auto q = static_cast<std::uint32_t>(top / ln2[4]);
-    Fixed multiple = multiply(ln2, q);
-    while (less(magnitude, multiple)) {
+    Fixed multiple = fixed_times(ln2, q);
+    while (fixed_less(magnitude, multiple)) {
         --q;
-        multiple = subtract(multiple, ln2);
+        multiple = fixed_difference(multiple, ln2);
     }
-    Fixed t = subtract(magnitude, multiple);
-    while (!less(t, ln2)) {
+    Fixed t = fixed_difference(magnitude, multiple);
+    while (!fixed_less(t, ln2)) {
         ++q;
-        t = subtract(t, ln2);
+        t = fixed_difference(t, ln2);
     }
     return {q, t};
 }
@@ -316,6 +319,23 @@ constexpr int smallest_biased_exponent = 1023 - 60;
 
 }  // namespace
 
+// Why e^x comes out right. x's bits are placed in Fixed exactly (for
+// |x| >= 2^-60 its last bit is worth 2^-112 or more), and q <= 1022.
+// For x > 0, e^x = 2^q e^(t - q delta), and e^r is computed with r = t;
+// for x < 0, q <= 1021 and e^x = 2^k e^(r + (q + 1) delta) with k = -q - 1
+// and r = L - t (t is never 0: q L has a bit at 2^-150 or below, a double
+// >= 2^-60 none). Either way 2^-k e^x is e^r with r off by at most
+// 1022 delta < 458 u, so with e^r < 2,
+//     |S - 2^-k e^x| < 46 u + 2 (e^(458 u) - 1) < 962 u < 2^-150,
+// also relative to 2^-k e^x > 1 - 458 u; S may lie above or below it.
+// Rounding S's first 64 bits with "inexact" set rounds as S does (a
+// midpoint's last bit is the 54th), which is e^x's own rounding unless a
+// midpoint lies within 2^-150 of e^x. Lefevre and Muller's exhaustive
+// search for the worst cases of e^x (ARITH 15, 2001; CORE-MATH's list,
+// tested in tests/risk/exp_worst_cases.h) finds none nearer than
+// 2^-111.69 relative, at x = -0x1.12d31a20fb38bp+5: an error under 2^-113
+// would do, and the spare 37 bits are margin. e^x is transcendental for
+// x != 0, so never a midpoint itself.
 double exp(double x)
 {
     if (!(x >= -708.0 && x <= 709.0))
@@ -325,25 +345,22 @@ double exp(double x)
         return 1.0;
     const Unpacked u = *unpack(x);  // normal: zero and subnormals are done
 
-    // x = k ln 2 + r with 0 <= r < ln 2, so e^x = 2^k e^r and 1 <= e^r < 2.
-    const Reduced reduced = reduce(from_significand(u.significand, point + u.exponent));
+    // x = k ln 2 + r, so e^x = 2^k e^r and 1 <= e^r < 2.
+    const Reduced reduced = reduce(fixed_from_significand(u.significand, point + u.exponent));
     int k = static_cast<int>(reduced.q);
     Fixed r = reduced.t;
-    if (u.negative && !is_zero(r)) {
+    if (u.negative && !fixed_is_zero(r)) {
         k = -k - 1;
-        r = subtract(ln2, r);
+        r = fixed_difference(ln2, r);
     } else if (u.negative) {
         k = -k;
     }
 
-    // e^r's first 64 bits, from its leading one (bit `point`) down.
+    // S's first 64 bits, from its leading one (bit `point`) down.
     const Fixed e = exp_reduced(r);
     std::uint64_t significand = 0;
     for (int position = point; position > point - 64; --position)
-        significand = significand << 1 | bit(e, position);
-    // The sum is within 2^-148 of e^r, which is never a midpoint between
-    // doubles nor that close to one: so the bits that follow only say
-    // that the value is inexact.
+        significand = significand << 1 | fixed_bit(e, position);
     return round_to_double(false, significand, k - 63, true);
 }
 

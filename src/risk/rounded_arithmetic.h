@@ -5,9 +5,13 @@
 
 namespace risk::rounded {
 
-// a + b, a - b and a / b. The operands must be zero or normal doubles, the
-// divisor nonzero, and the exact result zero or within the normal range;
-// otherwise the result is NaN. (The model stays far inside.)
+// a + b, a - b and a / b. The operands must be zero or normal doubles and
+// the divisor nonzero, and the exact result, rounded to 53 bits as if the
+// exponent had no bounds, zero or normal; otherwise the result is NaN.
+// So a result a little beyond DBL_MAX that rounds down to it is DBL_MAX,
+// as in IEEE arithmetic, and one that rounds up to 2^1024 is NaN; a result
+// just below 2^-1022 is 2^-1022 only if it rounds up to it with 53 bits.
+// (The model stays far inside.)
 double add(double a, double b);
 double subtract(double a, double b);
 double divide(double a, double b);

@@ -3,8 +3,9 @@
 
 Each mutant is one small change to one source file (a comparison, an
 operator, a constant, a deleted statement, min for max, ...). It is built
-incrementally and the fast tests run against it with a time limit; a
-mutant that builds and passes every test has survived. A survivor that
+incrementally and the fast tests run against it with a time limit, in a
+plain build and then, if it passed, in a build with the sanitizers; a
+mutant that builds and passes every test in both has survived. A survivor that
 cannot change behaviour is listed, with the reason, in equivalent.tsv; any
 other survivor fails the run, and so does a listed entry that no longer
 matches a survivor.
@@ -53,11 +54,15 @@ RISK_TESTS = ["tests/risk/risk_tests", "--gtest_fail_fast", "--gtest_brief=1"]
 WINDOW_TESTS = ["tests/window/window_tests", "-silent"]
 
 
-# Built with AddressSanitizer and UndefinedBehaviorSanitizer, so that a
-# mutant that reads outside a text or shifts too far fails the tests even
-# where the bytes it reads happen not to change the answer. (Qt's own
-# allocations at exit are not the code under test.)
-SANITIZE = "-O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+# Each mutant is judged first by a plain optimised build, as the program is
+# built; one that passes or hangs there is judged again by a build with
+# AddressSanitizer, UndefinedBehaviorSanitizer and the standard library's
+# bounds checks, so that a mutant that reads outside an array or a text or
+# shifts too far fails even where the bytes it reads happen not to change
+# the answer. (Qt's own allocations at exit are not the code under test.)
+BUILDS = {"plain": "-O2",
+          "sanitized": "-O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer "
+                       "-D_GLIBCXX_ASSERTIONS"}
 TEST_ENVIRONMENT = {"QT_QPA_PLATFORM": "offscreen", "ASAN_OPTIONS": "detect_leaks=0"}
 
 
@@ -205,7 +210,8 @@ def deletable_statement(tokens, k):
         return k + 1 if tokens[k + 1].text == ";" else None
     if first.kind != "identifier" or first.text in TYPE_WORDS or first.text in (
             "return", "if", "for", "while", "else", "case", "default", "namespace", "using",
-            "constexpr", "static", "struct", "class", "template", "typename", "inline", "do", "switch"):
+            "constexpr", "static", "static_assert", "struct", "class", "template", "typename", "inline", "do",
+            "switch"):
         return None
     end = statement_end(tokens, k)
     if end is None:
@@ -380,40 +386,42 @@ def apply(source, mutant):
 # -------------------------------------------------------------- workers
 
 class Worker:
-    """A private copy of the tree with its own incremental build."""
+    """A private copy of the tree with its own incremental builds, one of
+    each kind."""
 
     def __init__(self, out_dir, number):
         self.tree = out_dir / f"tree{number}"
-        self.build = out_dir / f"build{number}"
+        self.builds = {kind: out_dir / f"build{number}-{kind}" for kind in BUILDS}
         self.log = out_dir / f"worker{number}.log"
 
     def prepare(self):
-        # The build starts afresh too: the copy keeps the sources' times,
+        # The builds start afresh too: the copy keeps the sources' times,
         # older than objects a previous run built from its last mutants.
-        for folder in (self.tree, self.build):
+        for folder in (self.tree, *self.builds.values()):
             if folder.exists():
                 shutil.rmtree(folder)
         shutil.copytree(ROOT, self.tree, symlinks=True, ignore=shutil.ignore_patterns(
             ".git", "build", "build-*", "node_modules"))
         # No debug information: it would only slow each build down.
-        self.run(["cmake", "-S", str(self.tree), "-B", str(self.build), "-DCMAKE_BUILD_TYPE=None",
-                  f"-DCMAKE_CXX_FLAGS={SANITIZE}", "-DCARDIO_HARDEN=OFF"], check=True)
-        self.run(["cmake", "--build", str(self.build), "-j1", "--target", "risk_tests", "window_tests"],
-                 check=True)
+        for kind, build in self.builds.items():
+            self.run(["cmake", "-S", str(self.tree), "-B", str(build), "-DCMAKE_BUILD_TYPE=None",
+                      f"-DCMAKE_CXX_FLAGS={BUILDS[kind]}", "-DCARDIO_HARDEN=OFF"], check=True)
+            self.run(["cmake", "--build", str(build), "-j1", "--target", "risk_tests", "window_tests"],
+                     build=build, check=True)
 
-    def run(self, command, check=False, timeout=None, env=None):
+    def run(self, command, build=None, check=False, timeout=None, env=None):
         with open(self.log, "a") as log:
             result = subprocess.run(command, stdout=log, stderr=subprocess.STDOUT, timeout=timeout,
-                                    env=env, cwd=self.build if self.build.exists() else None)
+                                    env=env, cwd=build)
         if check and result.returncode != 0:
             raise RuntimeError(f"{command[0]} failed: see {self.log}")
         return result.returncode
 
-    def outcome(self, command, limit):
+    def outcome(self, command, build, limit):
         """'passed', 'failed' or 'timed out'."""
         env = dict(os.environ, **TEST_ENVIRONMENT)
         try:
-            return "passed" if self.run(command, timeout=limit, env=env) == 0 else "failed"
+            return "passed" if self.run(command, build=build, timeout=limit, env=env) == 0 else "failed"
         except subprocess.TimeoutExpired:
             return "timed out"
 
@@ -425,31 +433,46 @@ class Worker:
         original = file.read_text(encoding="utf-8")
         try:
             file.write_text(apply(original, mutant), encoding="utf-8")
-            built = set()
-            for target, command in stages(mutant.path):
-                if target not in built:
-                    if self.run(["cmake", "--build", str(self.build), "-j1", "--target", target]) != 0:
-                        return "no build"
-                    built.add(target)
-                outcome = self.outcome(command, limits[target])
-                if outcome != "passed":
-                    return "killed" if outcome == "failed" else "timed out"
-            return "survived"
+            verdict = "survived"
+            for kind, build in self.builds.items():
+                found = self.judge_in(mutant, build, limits[kind])
+                # A mutant that hangs the plain build may be undefined
+                # behaviour (an index run past an array's end), which the
+                # sanitizers report at once.
+                if found in ("killed", "no build") or (found == "timed out" and verdict == "survived"):
+                    verdict = found
+                if verdict in ("killed", "no build"):
+                    return verdict
+            return verdict
         finally:
             # Each target is built before its first use by each mutant, so
             # no binary of an earlier mutant is ever run.
             file.write_text(original, encoding="utf-8")
 
+    def judge_in(self, mutant, build, limits):
+        built = set()
+        for target, command in stages(mutant.path):
+            if target not in built:
+                if self.run(["cmake", "--build", str(build), "-j1", "--target", target], build=build) != 0:
+                    return "no build"
+                built.add(target)
+            outcome = self.outcome(command, build, limits[target])
+            if outcome != "passed":
+                return "killed" if outcome == "failed" else "timed out"
+        return "survived"
+
 
 def time_limits(worker):
-    """Ten times what each suite takes on the unchanged code, at least 20 s."""
-    limits = {}
+    """For each build, ten times what each suite takes on the unchanged
+    code, at least 20 s."""
+    limits = {kind: {} for kind in BUILDS}
     env = dict(os.environ, **TEST_ENVIRONMENT)
-    for target, command in (("risk_tests", RISK_TESTS), ("window_tests", WINDOW_TESTS)):
-        start = time.monotonic()
-        if worker.run(command, env=env) != 0:
-            raise RuntimeError(f"{target} fails on the unchanged code: see {worker.log}")
-        limits[target] = max(20.0, 10 * (time.monotonic() - start))
+    for kind, build in worker.builds.items():
+        for target, command in (("risk_tests", RISK_TESTS), ("window_tests", WINDOW_TESTS)):
+            start = time.monotonic()
+            if worker.run(command, build=build, env=env) != 0:
+                raise RuntimeError(f"{target} fails on the unchanged code ({kind} build): see {worker.log}")
+            limits[kind][target] = max(20.0, 10 * (time.monotonic() - start))
     return limits
 
 

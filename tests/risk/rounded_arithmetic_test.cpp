@@ -1,19 +1,23 @@
 // The rounded arithmetic against answers from outside it: MPFR and mpmath
-// for e^x, Python's IEEE doubles for + - and /, written into
-// rounded_cases.h by make_rounded_cases.py. The random operands are drawn
-// by the same integer-only generator there and here, so that no machine's
-// own floating point takes part in making them.
+// for e^x, MPFR and Python's IEEE doubles for + - and /, written into
+// rounded_cases.h and exp_worst_cases.h by make_rounded_cases.py. The
+// random operands are drawn by the same integer-only generator there and
+// here, so that no machine's own floating point takes part in making them.
+#include "exp_worst_cases.h"
 #include "rounded_arithmetic.h"
 #include "rounded_cases.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <limits>
+#include <span>
 #include <tuple>
 
 namespace {
@@ -95,12 +99,51 @@ Pair random_pair(SplitMix64& random)
     return {from_bits(a), from_bits(b)};
 }
 
+bool same_result(double result, std::uint64_t expected)
+{
+    return bits(result) == expected || (std::isnan(result) && std::isnan(from_bits(expected)));
+}
+
 TEST(RoundedExp, HardAndEdgeArgumentsGiveTheCorrectlyRoundedValue)
 {
-    for (const rounded_cases::ExpCase& c : rounded_cases::exp_cases) {
-        SCOPED_TRACE(testing::Message() << std::hexfloat << from_bits(c.x));
-        EXPECT_EQ(bits(risk::rounded::exp(from_bits(c.x))), c.e_to_the_x);
+    using Table = std::span<const rounded_cases::ExpCase>;
+    for (const Table table : {Table(rounded_cases::exp_cases), Table(rounded_cases::hardest_worst_cases)}) {
+        for (const rounded_cases::ExpCase& c : table) {
+            SCOPED_TRACE(testing::Message() << std::hexfloat << from_bits(c.x));
+            EXPECT_EQ(bits(risk::rounded::exp(from_bits(c.x))), c.e_to_the_x);
+        }
     }
+}
+
+// The published worst cases, each argument and its negation; one digest a
+// block says which block differs.
+TEST(RoundedExp, PublishedWorstCasesAndTheirNegationsMatchMpfr)
+{
+    constexpr int count = std::size(exp_worst_cases::arguments);
+    constexpr int block_size = exp_worst_cases::block_size;
+    static_assert(std::size(exp_worst_cases::block_digests) == (count + block_size - 1) / block_size);
+    for (int block = 0; block * block_size < count; ++block) {
+        std::uint64_t digest = digest_start;
+        for (int k = block * block_size; k < std::min(count, (block + 1) * block_size); ++k) {
+            const double x = from_bits(exp_worst_cases::arguments[k]);
+            digest = digest_step(digest, risk::rounded::exp(x));
+            digest = digest_step(digest, risk::rounded::exp(-x));
+        }
+        EXPECT_EQ(digest, exp_worst_cases::block_digests[block])
+            << "make_rounded_cases.py exp-worst-cases.wc.gz --block " << block << " lists its answers";
+    }
+    std::printf("%d published worst-case arguments of e^x and their negations\n", count);
+}
+
+// Both ends of the reduction's interval for every multiple of ln 2 in the
+// domain: the doubles nearest to k ln 2 and a few steps either side.
+TEST(RoundedExp, ArgumentsNearEveryMultipleOfLn2MatchMpfr)
+{
+    std::uint64_t digest = digest_start;
+    for (const std::uint64_t nearest : rounded_cases::reduction_edges)
+        for (int step = -rounded_cases::reduction_steps; step <= rounded_cases::reduction_steps; ++step)
+            digest = digest_step(digest, risk::rounded::exp(from_bits(nearest + step)));
+    EXPECT_EQ(digest, rounded_cases::reduction_digest);
 }
 
 TEST(RoundedExp, RandomArgumentsOverTheWholeDomainMatchMpfr)
@@ -181,6 +224,17 @@ const OperationCase operation_cases[] = {
     {std::numeric_limits<double>::infinity(), 1.0, std::numeric_limits<double>::quiet_NaN(),
      std::numeric_limits<double>::quiet_NaN()},
 };
+
+TEST(RoundedArithmetic, EachRoundingDecisionAndEdgeMatchesMpfr)
+{
+    for (const rounded_cases::OperationCase& c : rounded_cases::operation_cases) {
+        const double a = from_bits(c.a), b = from_bits(c.b);
+        SCOPED_TRACE(testing::Message() << std::hexfloat << a << ", " << b);
+        EXPECT_TRUE(same_result(add(a, b), c.sum)) << add(a, b);
+        EXPECT_TRUE(same_result(subtract(a, b), c.difference)) << subtract(a, b);
+        EXPECT_TRUE(same_result(divide(a, b), c.quotient)) << divide(a, b);
+    }
+}
 
 TEST(RoundedArithmetic, TiesZerosAndTheEdgesOfTheNormalRange)
 {
