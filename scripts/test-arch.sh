@@ -31,14 +31,6 @@ host=$(dpkg --print-architecture)
 compiler_package() { # architecture
     if [ "$1" = "$host" ]; then echo g++; else echo "g++-${triple[$1]//_/-}"; fi
 }
-# Only an amd64 machine runs i386 programs natively.
-emulator() { # architecture
-    if [ "$1" = "$host" ] || { [ "$1" = i386 ] && [ "$host" = amd64 ]; }; then
-        echo ""
-    else
-        echo "qemu-${qemu_cpu[$1]}"
-    fi
-}
 
 arches=("$@")
 if [ ${#arches[@]} -eq 0 ]; then

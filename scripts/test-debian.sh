@@ -259,8 +259,7 @@ check_arch_build() { # architecture
 # CMake from the release tarball, its quick tests under the emulator and
 # its window against this machine's (tests/cross/whole_program_test.sh).
 # Where ARCH is this machine's own, all of it is native.
-declare -A elf_machine=([amd64]='Advanced Micro Devices X86-64' [i386]='Intel 80386' [arm64]=AArch64
-                        [armhf]=ARM [ppc64el]=PowerPC64 [s390x]='IBM S/390' [riscv64]=RISC-V)
+. "$repo/tests/arch/architectures.sh"
 check_cross_build() { # architecture
     local arch=$1 release=trixie root=$work/$1 out=$reports/$1 host cross_packages=
     local arch_option= add_arch=true
@@ -342,7 +341,7 @@ for release in "${releases[@]}"; do
     if [ "$release" = i386 ]; then
         echo "=== $release: an arch-only build of $dsc on Debian 13 $release"
         check=check_arch_build
-    elif [[ " ${!elf_machine[*]} " == *" $release "* ]]; then
+    elif [[ " ${all_arches[*]} " == *" $release "* ]]; then
         echo "=== $release: $dsc and the whole program built for $release on Debian 13 $(dpkg --print-architecture)"
         check=check_cross_build
     else
