@@ -433,16 +433,16 @@ class Worker:
         original = file.read_text(encoding="utf-8")
         try:
             file.write_text(apply(original, mutant), encoding="utf-8")
+            # A mutant that hangs the plain build may be undefined
+            # behaviour (an index run past an array's end), which the
+            # sanitizers report at once: it goes on to the next build too.
             verdict = "survived"
             for kind, build in self.builds.items():
                 found = self.judge_in(mutant, build, limits[kind])
-                # A mutant that hangs the plain build may be undefined
-                # behaviour (an index run past an array's end), which the
-                # sanitizers report at once.
-                if found in ("killed", "no build") or (found == "timed out" and verdict == "survived"):
+                if found in ("killed", "no build"):
+                    return found
+                if found == "timed out":
                     verdict = found
-                if verdict in ("killed", "no build"):
-                    return verdict
             return verdict
         finally:
             # Each target is built before its first use by each mutant, so
