@@ -1,3 +1,4 @@
+#include "each_reader_path.h"
 #include "field_reader.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,9 @@
 #include <vector>
 
 namespace {
+
+class FieldReader : public OnEachReaderPath {};
+INSTANTIATE_TEST_SUITE_P(, FieldReader, every_reader_path(), reader_path_name);
 
 using namespace std::string_literals;
 
@@ -37,7 +41,7 @@ std::int64_t pow10(std::size_t exponent)
     return value;
 }
 
-TEST(FieldReader, AcceptsWholeNumbersInEveryAllowedForm)
+TEST_P(FieldReader, AcceptsWholeNumbersInEveryAllowedForm)
 {
     const Accepted cases[] = {
         {"1", 1},
@@ -70,7 +74,7 @@ TEST(FieldReader, AcceptsWholeNumbersInEveryAllowedForm)
     }
 }
 
-TEST(FieldReader, EveryUnicodeWhiteSpaceCharacterIsIgnoredAtEitherEnd)
+TEST_P(FieldReader, EveryUnicodeWhiteSpaceCharacterIsIgnoredAtEitherEnd)
 {
     const char* const white_space[] = {
         " ", "\t", "\n", "\v", "\f", "\r", "\u0085", "\u00A0", "\u1680", "\u2000", "\u2001",
@@ -84,7 +88,7 @@ TEST(FieldReader, EveryUnicodeWhiteSpaceCharacterIsIgnoredAtEitherEnd)
     }
 }
 
-TEST(FieldReader, NumbersBeyondInt64GiveTheNearestEndOfTheRange)
+TEST_P(FieldReader, NumbersBeyondInt64GiveTheNearestEndOfTheRange)
 {
     const Accepted cases[] = {
         {"9223372036854775807", int64_max},
@@ -101,7 +105,7 @@ TEST(FieldReader, NumbersBeyondInt64GiveTheNearestEndOfTheRange)
     }
 }
 
-TEST(FieldReader, AtMost4300DigitsCountingLeadingZerosButNotUnderscores)
+TEST_P(FieldReader, AtMost4300DigitsCountingLeadingZerosButNotUnderscores)
 {
     EXPECT_EQ(risk::parse_field_integer(repeated("0", 4299) + "1"), 1);
     EXPECT_EQ(risk::parse_field_integer(repeated("0", 4300) + "1"), std::nullopt);
@@ -114,7 +118,7 @@ TEST(FieldReader, AtMost4300DigitsCountingLeadingZerosButNotUnderscores)
 
 // Long digit runs are read a block at a time; whatever stands where in a
 // block, the answer is the one a digit-by-digit reading gives.
-TEST(FieldReader, LongDigitRunsGiveTheSameAnswerWhereverABlockBreaks)
+TEST_P(FieldReader, LongDigitRunsGiveTheSameAnswerWhereverABlockBreaks)
 {
     for (std::size_t zeros = 0; zeros <= 40; ++zeros) {
         SCOPED_TRACE(zeros);
@@ -150,7 +154,7 @@ TEST(FieldReader, LongDigitRunsGiveTheSameAnswerWhereverABlockBreaks)
 // no byte but a digit may pass for one. Every byte value, alone in a
 // block of digits at each place or filling the block, then a digit: only
 // the underscore (one between digits) leaves a number.
-TEST(FieldReader, OnlyDigitsPassInAFastBlock)
+TEST_P(FieldReader, OnlyDigitsPassInAFastBlock)
 {
     const struct {
         std::string before, digit, after;
@@ -180,7 +184,7 @@ TEST(FieldReader, OnlyDigitsPassInAFastBlock)
     }
 }
 
-TEST(FieldReader, RejectsEverythingThatIsNotAWholeNumber)
+TEST_P(FieldReader, RejectsEverythingThatIsNotAWholeNumber)
 {
     const std::string cases[] = {
         "", " ", "   \t\n", "\u3000\u00A0",
@@ -208,7 +212,7 @@ TEST(FieldReader, RejectsEverythingThatIsNotAWholeNumber)
     }
 }
 
-TEST(FieldReader, LongPastedTextsAreReadWholeAndExactly)
+TEST_P(FieldReader, LongPastedTextsAreReadWholeAndExactly)
 {
     const std::string blanks(1 << 20, ' ');
     EXPECT_EQ(risk::parse_field_integer(blanks + "1" + blanks), 1);
@@ -229,7 +233,7 @@ TEST(FieldReader, LongPastedTextsAreReadWholeAndExactly)
 // bytes before and behind it in memory (which would change the answer if
 // read) and from a buffer of exactly its size (which AddressSanitizer
 // guards).
-TEST(FieldReader, ReadsOnlyTheBytesOfItsView)
+TEST_P(FieldReader, ReadsOnlyTheBytesOfItsView)
 {
     std::vector<std::string> texts;
     for (std::size_t k : {1u, 15u, 16u, 17u, 63u, 64u, 65u, 130u}) {
@@ -257,7 +261,7 @@ TEST(FieldReader, ReadsOnlyTheBytesOfItsView)
     }
 }
 
-TEST(FieldReader, LongRunsOfOneNonAsciiSpaceAreReadInPhase)
+TEST_P(FieldReader, LongRunsOfOneNonAsciiSpaceAreReadInPhase)
 {
     // Two- and three-byte spaces, pasted hundreds of times; one copy, near
     // or inside the blocks compared at once, is swapped for something else:
