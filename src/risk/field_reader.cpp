@@ -230,7 +230,8 @@ Path current_path = paths_here().back();
 // time.
 std::size_t skip_ascii_spaces(const Byte* s, std::size_t i, std::size_t n)
 {
-    i = skip_blank_blocks(current_path, s, i, n);
+    if (n - i >= 16)  // a shorter run gains nothing from the blocks
+        i = skip_blank_blocks(current_path, s, i, n);
     while (i < n && is_ascii_space(s[i]))
         ++i;
     return i;
