@@ -64,10 +64,11 @@ void memchr_floor(benchmark::State& state)
 void parse_on_path(benchmark::State& state, risk::reader_paths::Path path)
 {
     const std::string& text = text_for(0);
+    const risk::reader_paths::Path chosen = risk::reader_paths::current();
     risk::reader_paths::force(path);
     for (auto _ : state)
         benchmark::DoNotOptimize(risk::parse_field_integer(text));
-    risk::reader_paths::force(risk::reader_paths::available().back());
+    risk::reader_paths::force(chosen);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
     state.SetLabel(std::string(text_names[0]) + "/" + std::string(risk::reader_paths::name(path)));
 }

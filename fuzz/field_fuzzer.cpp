@@ -141,13 +141,14 @@ void check_fields(std::string_view input)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const risk::reader_paths::Path chosen = risk::reader_paths::current();
     for (const risk::reader_paths::Path path : risk::reader_paths::available()) {
         risk::reader_paths::force(path);
         checked_path = path;
         check_fields(input);
     }
-    checked_path = risk::reader_paths::available().back();
-    risk::reader_paths::force(checked_path);
+    risk::reader_paths::force(chosen);
+    checked_path = chosen;
     check_number_writer(input);
     return 0;
 }

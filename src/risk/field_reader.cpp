@@ -131,9 +131,11 @@ template <__m256i lanes(__m256i)>
 
 std::span<const Path> paths_here()
 {
-    static constexpr Path paths[] = {Path::portable, Path::sse2, Path::avx2};
-    __builtin_cpu_init();  // the start-up code that calls it may not have run yet
-    return std::span(paths).first(__builtin_cpu_supports("avx2") ? 3 : 2);
+    static constexpr Path with_avx2[] = {Path::portable, Path::sse2, Path::avx2};
+    static constexpr Path baseline[] = {Path::portable, Path::sse2};
+    if (__builtin_cpu_supports("avx2"))
+        return with_avx2;
+    return baseline;
 }
 
 std::size_t skip_blank_blocks(Path path, const Byte* s, std::size_t i, std::size_t n)
@@ -450,6 +452,11 @@ std::string_view name(Path path)
         return "neon";
     }
     return "unknown";
+}
+
+Path current()
+{
+    return current_path;
 }
 
 bool force(Path path)

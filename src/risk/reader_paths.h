@@ -18,6 +18,9 @@ std::span<const Path> available();
 
 std::string_view name(Path path);
 
+// The path readings take: the one chosen at start, unless forced.
+Path current();
+
 // Makes every later reading take `path`, if it is available (false, and
 // nothing changes, if not). For the tests, which try each path in turn:
 // the program never calls it, and reads no setting that would.

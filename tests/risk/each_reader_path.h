@@ -24,8 +24,15 @@ inline void PrintTo(Path path, std::ostream* out)
 
 class OnEachReaderPath : public testing::TestWithParam<risk::reader_paths::Path> {
 protected:
-    void SetUp() override { ASSERT_TRUE(risk::reader_paths::force(GetParam())); }
-    void TearDown() override { risk::reader_paths::force(risk::reader_paths::available().back()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(risk::reader_paths::force(GetParam()));
+        ASSERT_EQ(risk::reader_paths::current(), GetParam());
+    }
+    void TearDown() override { risk::reader_paths::force(path_before); }
+
+private:
+    const risk::reader_paths::Path path_before = risk::reader_paths::current();
 };
 
 inline auto every_reader_path()

@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <cpuid.h>
+#endif
+
 namespace {
 
 class FieldReader : public OnEachReaderPath {};
@@ -286,6 +290,49 @@ TEST_P(FieldReader, LongRunsOfOneNonAsciiSpaceAreReadInPhase)
                                              first_byte_differs, last_byte_differs})
                 EXPECT_EQ(risk::parse_field_integer(with_copy(other)), std::nullopt) << testing::PrintToString(other);
         }
+    }
+}
+
+#if defined(__SSE2__)
+// Whether the processor and the system run AVX2, asked of the processor
+// itself rather than of the compiler's run-time library: the CPUID bits,
+// and the system's saving of the vector registers' upper halves (XCR0).
+bool processor_runs_avx2()
+{
+    unsigned a, b, c, d;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX))
+        return false;
+    unsigned xcr0, xcr0_high;
+    __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0_high) : "c"(0));
+    constexpr unsigned sse_and_avx_state = 0x6;
+    return (xcr0 & sse_and_avx_state) == sse_and_avx_state && __get_cpuid_count(7, 0, &a, &b, &c, &d) &&
+           (b & bit_AVX2);
+}
+#endif
+
+// A path the processor lacks would stop the program at its first long run
+// of blanks; one it has and the build compiled must be there to be taken,
+// and the widest of them is.
+TEST(ReaderPaths, AreThoseTheBuildHasAndTheProcessorRuns)
+{
+    using risk::reader_paths::Path;
+#if defined(__SSE2__)
+    std::vector<Path> expected = {Path::portable, Path::sse2};
+    if (processor_runs_avx2())
+        expected.push_back(Path::avx2);
+#elif defined(__aarch64__)
+    const std::vector<Path> expected = {Path::portable, Path::neon};
+#else
+    const std::vector<Path> expected = {Path::portable};
+#endif
+    const auto available = risk::reader_paths::available();
+    EXPECT_EQ(std::vector<Path>(available.begin(), available.end()), expected);
+    EXPECT_EQ(risk::reader_paths::current(), expected.back());
+    for (const Path other : {Path::portable, Path::sse2, Path::avx2, Path::neon}) {
+        const bool there = std::count(expected.begin(), expected.end(), other) == 1;
+        EXPECT_EQ(risk::reader_paths::force(other), there) << risk::reader_paths::name(other);
+        EXPECT_EQ(risk::reader_paths::current(), there ? other : expected.back());
+        risk::reader_paths::force(expected.back());
     }
 }
 
