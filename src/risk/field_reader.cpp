@@ -209,6 +209,9 @@ std::size_t skip_blank_blocks(Path path, const Byte* s, std::size_t i, std::size
     return path == Path::neon ? neon::skip_blank_blocks(s, i, n) : i;
 }
 #else
+// The byte loop alone, in the browser too: WebAssembly's vector
+// instructions would keep the page's module from loading on x86
+// processors without SSE4.1, where the engines do not compile them.
 std::span<const Path> paths_here()
 {
     static constexpr Path paths[] = {Path::portable};
