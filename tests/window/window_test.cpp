@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QBackingStore>
 #include <QClipboard>
 #include <QFile>
 #include <QFontInfo>
@@ -11,7 +12,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
-#include <QBackingStore>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
@@ -459,8 +459,8 @@ private slots:
     }
 
     // What a person sees as the key goes down: Return and Enter draw the
-    // button as Space does while it is held, and for a moment after the
-    // answer it is drawn pressed still, then as it is again.
+    // button pressed as Space does, still so for a moment after the answer,
+    // then as it is again.
     void return_and_enter_show_the_button_pressed_as_space_does()
     {
         button->setFocus();
