@@ -80,13 +80,18 @@ export SUITE_RESULTS=$work/verdicts.tsv
 verdict() { # suite verdict [detail]
     SUITE_GROUP=$run SUITE_RELEASE=$release "$repo/scripts/suites.sh" record "$@"
 }
-# One step: what it prints, then its verdict.
+# One step: what it prints, then its verdict, then those of its parts
+# (the package's tests, say), which it files on the side meanwhile.
 step() { # suite function args...
-    local suite=$1 status=0
+    local suite=$1 status=0 verdicts=$SUITE_RESULTS
     shift
     echo "--- $run: $suite"
+    : >"$work/parts.tsv"
+    SUITE_RESULTS=$work/parts.tsv
     "$@" || status=$?
+    SUITE_RESULTS=$verdicts
     if [ "$status" -eq 0 ]; then verdict "$suite" passed; else verdict "$suite" failed; fi
+    cat "$work/parts.tsv" >>"$SUITE_RESULTS"
     return "$status"
 }
 # The verdicts of a CTest run in the root: its output, and its log in the
