@@ -74,8 +74,9 @@ tarball=cardio-risk-calc_$upstream.orig.tar.xz
 echo "source package: $dsc from $(git -C "$repo" rev-parse --short HEAD)"
 
 # What a run's steps share: the run's name, the release of its root, the
-# root, the reports' folder.
-run='' release='' root='' out=''
+# root, the reports' folder, the package's tree in the root (where it was
+# built) and its .changes; for a cross build, dpkg's option for ARCH.
+run='' release='' root='' out='' tree='' changes='' arch_option=''
 export SUITE_RESULTS=$work/verdicts.tsv
 verdict() { # suite verdict [detail]
     SUITE_GROUP=$run SUITE_RELEASE=$release "$repo/scripts/suites.sh" record "$@"
@@ -98,10 +99,7 @@ step() { # suite function args...
 # build folder DIR (a path in the root).
 ctest_verdicts() { # suite output dir
     cp "$root$3/Testing/Temporary/LastTest.log" "$2.LastTest.log" 2>/dev/null || true
-    verdict_of_ctest "$1" "$2" "$2.LastTest.log"
-}
-verdict_of_ctest() { # suite output lasttest-log
-    SUITE_GROUP=$run SUITE_RELEASE=$release "$repo/scripts/suites.sh" ctest-record "$@"
+    SUITE_GROUP=$run SUITE_RELEASE=$release "$repo/scripts/suites.sh" ctest-record "$1" "$2" "$2.LastTest.log"
 }
 
 # A fresh root of RELEASE (for ARCH) at root, its reports' folder emptied.
@@ -126,7 +124,6 @@ build_offline() { # build-dep-options build-options
         >"$out/build.log" 2>&1 || { tail -50 "$out/build.log"; return 1; }
     grep -E '^(dpkg-buildpackage: info: (source|binary|host)|dpkg-deb: building)' "$out/build.log" || true
 }
-tree=
 # The package build's tests, where it ran them (a native build).
 package_tests_ran() {
     local triple
@@ -164,7 +161,6 @@ lintian_findings() { # output
 }
 
 # The release's steps, 1 to 7 above.
-changes=
 release_built_offline() {
     build_offline "" "" || return 1
     # The compilers the build found, and every package of the root built
@@ -304,7 +300,6 @@ check_native_build() { # architecture
 }
 
 # The cross build's steps, 1 to 4 above.
-arch_option=
 cross_built_offline() { # architecture
     local arch=$1 cross_packages='' add_arch=true
     if [ -n "$arch_option" ]; then
