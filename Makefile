@@ -158,14 +158,15 @@ test:
 test-desktop: test-deps build
 	$(SUITE_CTEST) "CTest, build/" $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
-# The same under the sanitizers, but script_tests_use_emulator (label
-# cross), which configures and builds trees of its own without them and
-# has run in build/.
+# The same under the sanitizers, but for the tests that run no program of
+# this tree, which have run in build/: those of the project's scripts
+# (label scripts), and script_tests_use_emulator (label cross), which
+# configures and builds trees of its own without the sanitizers.
 test-sanitize: test-deps
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)"
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
-	    $(SUITE_CTEST) "CTest, build-sanitize/" $(SANITIZE_DIR) --label-exclude cross --output-on-failure -j $(JOBS)
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(SUITE_CTEST) "CTest, build-sanitize/" $(SANITIZE_DIR) \
+	    --label-exclude '^(cross|scripts)$$' --output-on-failure -j $(JOBS)
 
 fuzz-build:
 	scripts/ensure-packages.sh $(BUILD_PACKAGES) $(FUZZ_PACKAGES)
