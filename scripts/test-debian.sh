@@ -124,11 +124,12 @@ build_offline() { # build-dep-options build-options
         >"$out/build.log" 2>&1 || { tail -50 "$out/build.log"; return 1; }
     grep -E '^(dpkg-buildpackage: info: (source|binary|host)|dpkg-deb: building)' "$out/build.log" || true
 }
-# The package build's tests, where it ran them (a native build).
+# The package build's tests, where it ran them (a native build), in
+# debhelper's build folder, named by the GNU type (i686-linux-gnu on i386).
 package_tests_ran() {
-    local triple
-    triple=$(in_root "$root" "dpkg-architecture -qDEB_HOST_MULTIARCH")
-    ctest_verdicts "the package build's tests" "$out/build.log" "$tree/obj-$triple"
+    local gnu_type
+    gnu_type=$(in_root "$root" "dpkg-architecture -qDEB_HOST_GNU_TYPE")
+    ctest_verdicts "the package build's tests" "$out/build.log" "$tree/obj-$gnu_type"
 }
 apt_install() { # packages...
     in_root "$root" "export DEBIAN_FRONTEND=noninteractive; apt-get install -y -qq --no-install-recommends $* >/dev/null" \
@@ -320,13 +321,13 @@ cross_built_offline() { # architecture
 }
 
 cross_package_tests_pass() { # architecture
-    local triple status=0
-    triple=$(in_root "$root" "dpkg-architecture -a $1 -qDEB_HOST_MULTIARCH 2>/dev/null")
-    in_root_offline "$root" "$tree/tests/cross/quick_tests.sh $tree/obj-$triple $1" 2>&1 | tee "$out/package-tests.txt"
+    local gnu_type status=0
+    gnu_type=$(in_root "$root" "dpkg-architecture -a $1 -qDEB_HOST_GNU_TYPE 2>/dev/null")
+    in_root_offline "$root" "$tree/tests/cross/quick_tests.sh $tree/obj-$gnu_type $1" 2>&1 | tee "$out/package-tests.txt"
     status=${PIPESTATUS[0]}
-    cp "$root$tree/obj-$triple/quick-tests.txt" "$out/package-quick-tests.txt" 2>/dev/null || true
+    cp "$root$tree/obj-$gnu_type/quick-tests.txt" "$out/package-quick-tests.txt" 2>/dev/null || true
     ctest_verdicts "the package build's quick tests under the emulator" "$out/package-quick-tests.txt" \
-        "$tree/obj-$triple"
+        "$tree/obj-$gnu_type"
     return "$status"
 }
 
