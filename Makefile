@@ -328,7 +328,7 @@ bench-startup: bench-build
 # drawn.
 bench-press: bench-build
 	rm -f $(BENCH_RECORD).tsv
-	BENCH_RECORDS=$(BENCH_RECORD).tsv $(XVFB_RUN) bench/press.sh $(BENCH_DIR)
+	BENCH_RECORDS=$(BENCH_RECORD).tsv $(SUITE) press $(XVFB_RUN) bench/press.sh $(BENCH_DIR)
 
 # The same sources without the hardening flags, beside the hardened build.
 bench-hardening: bench-build
