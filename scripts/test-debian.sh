@@ -62,6 +62,7 @@ fi
 "$repo/scripts/ensure-packages.sh" debootstrap debian-archive-keyring dpkg-dev xz-utils iproute2 util-linux
 
 . "$repo/scripts/lib/roots.sh"
+. "$repo/scripts/lib/apt.sh"
 . "$repo/scripts/lib/source_package.sh"
 . "$repo/scripts/lib/seconds_text.sh"
 . "$repo/tests/arch/architectures.sh"
@@ -115,7 +116,7 @@ fresh_root() { # [architecture]
 build_offline() { # build-dep-options build-options
     mkdir -p "$root/build/src"
     cp "$source_dir/$tarball" "$source_dir"/cardio-risk-calc_"$version".* "$root/build/src/"
-    in_root "$root" "export DEBIAN_FRONTEND=noninteractive; apt-get update -qq &&
+    waiting_for_apt in_root "$root" "export DEBIAN_FRONTEND=noninteractive; apt-get update -qq &&
         apt-get install -y -qq --no-install-recommends build-essential dpkg-dev >/dev/null &&
         apt-get build-dep $1 -y -qq /build/src/$dsc >/dev/null" >"$out/build-dep.log" 2>&1 ||
         { tail -30 "$out/build-dep.log"; return 1; }
@@ -132,8 +133,8 @@ package_tests_ran() {
     ctest_verdicts "the package build's tests" "$out/build.log" "$tree/obj-$gnu_type"
 }
 apt_install() { # packages...
-    in_root "$root" "export DEBIAN_FRONTEND=noninteractive; apt-get install -y -qq --no-install-recommends $* >/dev/null" \
-        >>"$out/build-dep.log" 2>&1 || { tail -30 "$out/build-dep.log"; return 1; }
+    waiting_for_apt in_root "$root" "export DEBIAN_FRONTEND=noninteractive;
+        apt-get install -y -qq --no-install-recommends $* >/dev/null" >>"$out/build-dep.log" 2>&1 || { tail -30 "$out/build-dep.log"; return 1; }
 }
 
 # Lines of lintian's output that a package may not leave: an error, a
@@ -213,7 +214,8 @@ blhc_finds_no_flag_missing() {
 autopkgtest_passes() {
     apt_install autopkgtest || return 1
     local status=0 name result detail
-    in_root "$root" "autopkgtest --output-dir /build/autopkgtest $changes -- null" >"$out/autopkgtest.log" 2>&1 ||
+    waiting_for_apt in_root "$root" "rm -rf /build/autopkgtest; autopkgtest --output-dir /build/autopkgtest $changes -- null" \
+        >"$out/autopkgtest.log" 2>&1 ||
         status=1
     cp -r "$root/build/autopkgtest" "$out/autopkgtest" 2>/dev/null || true
     cat "$out/autopkgtest/summary" 2>/dev/null || { tail -20 "$out/autopkgtest.log"; return 1; }
@@ -311,7 +313,7 @@ cross_built_offline() { # architecture
     fi
     # This machine's Qt for its own window beside ARCH's; Xvfb, xdotool,
     # ImageMagick and AT-SPI to drive, read and picture both.
-    in_root "$root" "export DEBIAN_FRONTEND=noninteractive; $add_arch && apt-get update -qq &&
+    waiting_for_apt in_root "$root" "export DEBIAN_FRONTEND=noninteractive; $add_arch && apt-get update -qq &&
         apt-get install -y -qq --no-install-recommends build-essential dpkg-dev $cross_packages qt6-base-dev \
         xvfb xauth xdotool imagemagick x11-utils at-spi2-core dbus gir1.2-atspi-2.0 python3-gi python3 >/dev/null" \
         >"$out/tools.log" 2>&1 || { tail -30 "$out/tools.log"; return 1; }

@@ -12,6 +12,7 @@ set -euo pipefail
 debs=$(realpath "$1")
 . "$(dirname "$0")/../../scripts/lib/xvfb.sh"
 . "$(dirname "$0")/../../scripts/lib/fail.sh"
+. "$(dirname "$0")/../../scripts/lib/apt.sh"
 export DEBIAN_FRONTEND=noninteractive
 lists=$(mktemp -d)
 
@@ -24,12 +25,13 @@ files() {
 }
 packages() { dpkg-query -W -f '${Package}\n' | LC_ALL=C sort; }
 
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends xvfb x11-utils >/dev/null
+apt_get() { waiting_for_apt apt-get -qq "$@" >/dev/null; }
+apt_get update
+apt_get install -y --no-install-recommends xvfb x11-utils
 files >"$lists/files-before"
 packages >"$lists/packages-before"
 
-apt-get install -y -qq --no-install-recommends "$debs"/*.deb >/dev/null
+apt_get install -y --no-install-recommends "$debs"/*.deb
 echo "installed: $(dpkg-query -W -f '${Package} ${Version}, ' cardio-risk-calc cardio-risk-calc-web)"
 status=0
 cardio-risk-calc 2>"$lists/message" || status=$?
@@ -46,7 +48,7 @@ stop_xvfb
 [ -n "$window" ] || fail "no window titled calc under Xvfb"
 sed 's/^ */started under Xvfb: window /' <<<"$window"
 
-apt-get purge -y -qq --autoremove cardio-risk-calc cardio-risk-calc-web >/dev/null
+apt_get purge -y --autoremove cardio-risk-calc cardio-risk-calc-web
 files >"$lists/files-after"
 # What apt keeps because another package now needs it is not ours.
 kept=$(packages | comm -13 "$lists/packages-before" - | paste -sd ' ')
