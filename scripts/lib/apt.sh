@@ -8,8 +8,7 @@ waiting_for_apt() {
     local log attempt status
     log=$(mktemp)
     for attempt in $(seq 60); do
-        status=0
-        "$@" 2>&1 | tee "$log" || status=${PIPESTATUS[0]}
+        { "$@" 2>&1 | tee "$log"; status=${PIPESTATUS[0]}; } || true
         if [ "$status" -eq 0 ] || ! grep -q 'Could not get lock' "$log"; then break; fi
         echo "apt is busy; trying again in 10 s ($attempt)"
         sleep 10
