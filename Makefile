@@ -147,8 +147,8 @@ check-web: node_modules
 # that must give the same bytes, the release, then the whole suite again
 # under AddressSanitizer and UndefinedBehaviorSanitizer, then a fixed
 # number of fuzzed inputs (not the Debian checks, mutation testing, coverage
-# or the benchmarks). Suites, not recursive makes: each folder is
-# configured once.
+# or the benchmarks). The suites are targets of the one make that the tier
+# runs, so each folder is configured once.
 TEST_SUITES = test-desktop test-arch $(WEB_SUITES) test-screen-reader test-reproducible test-release \
               test-sanitize test-fuzz
 test:
