@@ -179,9 +179,9 @@ check_release() { # release
     echo "expected on $release (see test-debian.sh): ${expected_tags[$release]:-none}" | sed 's/|/; /g'
     [ -z "$findings" ] || { echo "FAIL: lintian: $findings"; result=1; }
     cp "$out/build.log" "$root/build/build.log"
-    in_root "$root" "blhc --all --debian --line-numbers --ignore-line='.*--target=wasm32-wasi.*' /build/build.log" \
+    in_root "$root" "/build/first/cardio-risk-calc-$upstream/scripts/salsa-blhc.sh /build/build.log" \
         >"$out/blhc.txt" 2>&1 || true
-    echo "--- $release: blhc --all --debian (the wasm32 compile lines aside)"
+    echo "--- $release: blhc as Salsa CI runs it (scripts/salsa-blhc.sh)"
     if [ -s "$out/blhc.txt" ]; then cat "$out/blhc.txt"; result=1; else echo "no flag missing"; fi
 
     # 4. autopkgtest of the built packages, in this root.
