@@ -87,7 +87,7 @@ for arch in "${arches[@]}"; do
     [ "$result" = PASS ] || status=1
     summary+=("$arch: $result in $(seconds_text $((SECONDS - start)))")
 done
-echo "=== the hardening flags, this machine's and these architectures', beside dpkg-buildflags'"
+echo "=== the hardening of the package and of these builds' Release, this machine's and these architectures'"
 BUILD=$build "$repo/scripts/hardening-table.sh" "$host" "${arches[@]}" ||
     { status=1; summary+=("hardening: FAIL (the Release and debian/rules differ beyond the listed differences)"); }
 echo "=== summary"
