@@ -58,7 +58,7 @@ release_alone() { # cpu
 # Fails, saying how, unless the Release's flags of KIND are the package's
 # and the LISTED ones.
 same_but_listed() { # architecture kind package-flags release-flags listed-flags
-    local arch=$1 kind=$2 package_alone release_alone result=0
+    local arch=$1 kind=$2 package_alone release_alone listed result=0
     # shellcheck disable=SC2086
     package_alone=$(comm -23 <(set_of $3) <(set_of $4) | paste -sd' ')
     # shellcheck disable=SC2086
@@ -68,8 +68,9 @@ same_but_listed() { # architecture kind package-flags release-flags listed-flags
         result=1
     fi
     # shellcheck disable=SC2086
-    if [ "$release_alone" != "$(set_of $5 | paste -sd' ')" ]; then
-        echo "$arch: the Release alone has the $kind flags ${release_alone:-(none)}; the list names ${5:-none}" >&2
+    listed=$(set_of $5 | paste -sd' ')
+    if [ "$release_alone" != "$listed" ]; then
+        echo "$arch: the Release alone has the $kind flags ${release_alone:-(none)}; the list names ${listed:-none}" >&2
         result=1
     fi
     return $result

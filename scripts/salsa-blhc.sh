@@ -21,7 +21,7 @@ for ((i = 0; i < ${#arguments[@]}; i++)); do
         *) continue ;;
     esac
     matched=$(perl -ne 'BEGIN { my $pattern = shift; $line = qr/^$pattern$/ } chomp; $n++ if /$line/;
-                        END { print $n // 0 }' "$pattern" "$log")
+                        END { print $n // 0 }' -- "$pattern" "$log")
     if [ "$matched" = 0 ]; then
         echo "salsa-blhc: $settings: --ignore-line pattern $pattern matches no line of $log, anchored as blhc anchors it"
         status=1
