@@ -204,8 +204,9 @@ lintian_finds_nothing_new() {
 blhc_finds_no_flag_missing() {
     apt_install blhc || return 1
     cp "$out/build.log" "$root/build/build.log"
-    in_root "$root" "blhc --all --debian --line-numbers --ignore-line='.*--target=wasm32-wasi.*' /build/build.log" >"$out/blhc.txt" 2>&1 || true
-    echo "(the wasm32 compile lines aside)"
+    in_root "$root" "/build/first/cardio-risk-calc-$upstream/scripts/salsa-blhc.sh /build/build.log" \
+        >"$out/blhc.txt" 2>&1 || true
+    echo "(blhc as Salsa CI runs it: scripts/salsa-blhc.sh)"
     if [ -s "$out/blhc.txt" ]; then cat "$out/blhc.txt"; return 1; fi
     echo "no flag missing"
 }
