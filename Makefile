@@ -66,9 +66,9 @@ TEST_PACKAGES := $(BUILD_PACKAGES) $(FUZZ_PACKAGES) xvfb xauth xdotool libx11-de
                  $(SERVER_TEST_PACKAGES)
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
-.PHONY: run help check check-web test test-ctest test-sanitize test-web test-screen-reader test-reproducible \
-        test-fuzz fuzz fuzz-build bench build web dist deb deps test-deps screenshot test-fresh test-debian \
-        test-release coverage mutation clean
+.PHONY: run help check check-web test test-quick test-desktop test-sanitize test-web test-screen-reader \
+        test-reproducible test-fuzz fuzz fuzz-build bench build web dist deb deps test-deps screenshot \
+        test-bare-roots test-debian test-release coverage mutation clean
 
 # Prerequisites are made in the order they are written (deps before build,
 # the suites of `make test` one after another, each alone on its cores), and
@@ -78,8 +78,9 @@ SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-om
 run: deps build
 	$(BUILD_DIR)/src/window/cardio-risk-calc
 
-# The tiers from TESTING.md's table and the commands from the README's, each
-# list in its one home, wrapped for a terminal.
+# The tiers and the runs in Debian roots from TESTING.md's tables, and the
+# commands from the README's, each list in its one home, wrapped for a
+# terminal.
 HELP_TABLE = awk -F ' [|] ' -v heading='$(1)' ' \
     function wrap(text, words, n, i, line) { \
         n = split(text, words, " "); line = "     "; \
@@ -94,19 +95,40 @@ HELP_TABLE = awk -F ' [|] ' -v heading='$(1)' ' \
 help:
 	@echo 'The tiers of tests (TESTING.md, times on 2 cores):'
 	@$(call HELP_TABLE,## Tiers,1,TESTING.md)
+	@echo 'In Debian roots, which they build and mount: these need root (TESTING.md):'
+	@$(call HELP_TABLE,## In Debian roots (as root),0,TESTING.md)
 	@echo 'Other commands (README.md):'
 	@$(call HELP_TABLE,## Developing,0,README.md)
 	@echo 'Each suite alone, the Debian checks, the other architectures, mutation testing,'
 	@echo 'coverage and fuzzing: the suites table of TESTING.md.'
 
 # The tiers of tests (check, check-web, test, bench), what each runs and
-# how long it takes: TESTING.md.
+# how long it takes: TESTING.md. Each suite runs through scripts/suites.sh,
+# which files its verdict: passed, failed, or skipped with its reason. A
+# tier makes its suites in a make of their own that goes on past a failure
+# (-k), then prints every verdict; it fails on a failure and, under CI
+# (CI=true), on a skip that TESTING.md's "Skips" does not list.
+SUITE = SUITE_GROUP=$@ scripts/suites.sh run
+SUITE_CTEST = SUITE_GROUP=$@ scripts/suites.sh ctest
+TIER_RESULTS = $(CURDIR)/$(BUILD_DIR)/verdicts/$@.tsv
+# make runs a line that calls $(MAKE) even under -n, so no such line
+# writes: a failed make is remembered by the file the line writes after it.
+define TIER_RUN
+rm -f $(TIER_RESULTS) $(TIER_RESULTS).status && mkdir -p $(dir $(TIER_RESULTS))
+SUITE_RESULTS=$(TIER_RESULTS) $(MAKE) --no-print-directory -k $(1) || echo $$? >$(TIER_RESULTS).status
+endef
+TIER_SUMMARY = @SUITE_RESULTS=$(TIER_RESULTS) scripts/suites.sh summary "make $@" $(1)
+
+check:
+	$(call TIER_RUN,test-quick)
+	$(call TIER_SUMMARY,test-quick)
+
 # On an existing build, only what changed is built before the quick tests;
 # the first time, the build's packages are installed and it is configured.
-check:
+test-quick:
 	[ -f $(BUILD_DIR)/CMakeCache.txt ] || $(MAKE) deps build
 	cmake --build $(BUILD_DIR) -j $(JOBS)
-	cd $(BUILD_DIR) && ctest -L quick --output-on-failure -j $(JOBS)
+	$(SUITE_CTEST) "CTest label quick, build/" $(BUILD_DIR) -L quick --output-on-failure -j $(JOBS)
 
 # Only what the named engines need: each one's Debian package, Xvfb (for
 # WebKit's window), Node and the builds' packages.
@@ -117,30 +139,36 @@ ENGINE_PACKAGE_webkit := $(WEBKIT_DRIVER)
 check-web: node_modules
 	scripts/ensure-packages.sh $(BUILD_PACKAGES) $(WEB_PACKAGES) nodejs python3 xvfb \
 	    $(foreach engine,$(ENGINES),$(ENGINE_PACKAGE_$(engine)))
-	$(MAKE) build web
-	$(PARITY_TEST)
-	$(XVFB_RUN) node tests/web/page.test.mjs $(WEB_DIR)/cardio-risk-calc.html $(ENGINES)
+	$(call TIER_RUN,test-parity test-page PAGE_ENGINES='$(ENGINES)')
+	$(call TIER_SUMMARY,test-parity test-page)
 
 # The tests CI runs: every CTest test, the core on every other architecture,
 # the page's in the browsers, what a screen reader speaks, a second build
 # that must give the same bytes, the release, then the whole suite again
 # under AddressSanitizer and UndefinedBehaviorSanitizer, then a fixed
 # number of fuzzed inputs (not the Debian checks, mutation testing, coverage
-# or the benchmarks). Suites, not recursive makes: each folder is
-# configured once.
-TEST_SUITES := test-ctest test-arch test-web test-screen-reader test-reproducible test-release \
-               test-sanitize test-fuzz
-test: test-deps build web $(TEST_SUITES)
+# or the benchmarks). The suites are targets of the one make that the tier
+# runs, so each folder is configured once.
+TEST_SUITES = test-desktop test-arch $(WEB_SUITES) test-screen-reader test-reproducible test-release \
+              test-sanitize test-fuzz
+test:
+	$(call TIER_RUN,$(TEST_SUITES))
+	$(call TIER_SUMMARY,$(TEST_SUITES))
 
-# Every CTest test of build/.
-test-ctest: test-deps build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+# Every CTest test of build/: the core, the window, the program in real X
+# and Wayland sessions, its install tree and the project's scripts.
+test-desktop: test-deps build
+	$(SUITE_CTEST) "CTest, build/" $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
+# The same under the sanitizers, but for the tests that run no program of
+# this tree, which have run in build/: those of the project's scripts
+# (label scripts), and script_tests_use_emulator (label cross), which
+# configures and builds trees of its own without the sanitizers.
 test-sanitize: test-deps
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)"
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	cd $(SANITIZE_DIR) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
-	    ctest --output-on-failure -j $(JOBS)
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(SUITE_CTEST) "CTest, build-sanitize/" $(SANITIZE_DIR) \
+	    --label-exclude '^(cross|scripts)$$' --output-on-failure -j $(JOBS)
 
 fuzz-build:
 	scripts/ensure-packages.sh $(BUILD_PACKAGES) $(FUZZ_PACKAGES)
@@ -149,23 +177,28 @@ fuzz-build:
 	    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 
+# An input that crashes the fuzzer, or leaks or times out, is written to
+# FUZZ_ARTIFACTS, inside the build folder (which make clean removes).
+FUZZ_ARTIFACTS := $(FUZZ_DIR)/artifacts
+
 # The same FUZZ_RUNS inputs on every machine: the committed corpus, then
 # mutations of it drawn with a fixed seed. What it finds is written to a
 # scratch folder, so the corpus it starts from is always the committed one.
 FUZZ_RUNS ?= 50000
 test-fuzz: fuzz-build
+	mkdir -p $(FUZZ_ARTIFACTS)
 	scratch=$$(mktemp -d) && status=0 && \
-	$(FUZZ_DIR)/fuzz/field_fuzzer -runs=$(FUZZ_RUNS) -seed=1 -max_len=16384 -print_final_stats=1 \
-	    -artifact_prefix=$(FUZZ_DIR)/ "$$scratch" fuzz/corpus || status=$$?; \
+	$(SUITE) fuzzing $(FUZZ_DIR)/fuzz/field_fuzzer -runs=$(FUZZ_RUNS) -seed=1 -max_len=16384 \
+	    -print_final_stats=1 -artifact_prefix=$(FUZZ_ARTIFACTS)/ "$$scratch" fuzz/corpus || status=$$?; \
 	rm -rf "$$scratch"; exit $$status
 
 # Fuzzes the field reader and evaluate_fields for FUZZ_SECONDS, for long
 # sessions; new inputs go to $(FUZZ_DIR)/corpus, the committed seeds stay
 # as they are.
 fuzz: fuzz-build
-	mkdir -p $(FUZZ_DIR)/corpus
+	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_ARTIFACTS)
 	$(FUZZ_DIR)/fuzz/field_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=16384 \
-	    -print_final_stats=1 $(FUZZ_DIR)/corpus fuzz/corpus
+	    -print_final_stats=1 -artifact_prefix=$(FUZZ_ARTIFACTS)/ $(FUZZ_DIR)/corpus fuzz/corpus
 
 build:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
@@ -185,16 +218,32 @@ web:
 # in the three engines, in a private X server for WebKit's window; the
 # licences of what the module links; the Debian package's nginx and Apache
 # examples serving the site; Lighthouse's audits of the hosted site, phone
-# and desktop.
-PARITY_TEST = tests/parity/parity_test.sh $(BUILD_DIR)/tests/parity/risk_answers \
-    $(WEB_DIR)/tests/parity/risk_answers.wasm $(WEB_DIR)/site/calculator.wasm.gz fuzz/corpus
-test-web: test-deps node_modules build web
-	$(PARITY_TEST)
-	$(XVFB_RUN) node tests/web/page.test.mjs $(WEB_DIR)/cardio-risk-calc.html
-	$(XVFB_RUN) node tests/web/site.test.mjs $(WEB_DIR)/site
-	tests/web/licences_test.sh $(WEB_DIR)
-	tests/web/server_examples_test.sh debian/examples $(WEB_DIR)/site
-	node tests/web/lighthouse.test.mjs $(WEB_DIR)/site
+# and desktop. Each is a suite of its own (make test-page, say), which
+# make check-web shares.
+WEB_SUITES := test-parity test-page test-site test-licences test-server-examples test-lighthouse
+.PHONY: $(WEB_SUITES)
+test-web: test-deps node_modules build web $(WEB_SUITES)
+
+test-parity: build web
+	$(SUITE) parity tests/parity/parity_test.sh $(BUILD_DIR)/tests/parity/risk_answers \
+	    $(WEB_DIR)/tests/parity/risk_answers.wasm $(WEB_DIR)/site/calculator.wasm.gz fuzz/corpus
+
+# The engines named, or all three.
+PAGE_ENGINES ?=
+test-page: node_modules build web
+	$(SUITE) page $(XVFB_RUN) node tests/web/page.test.mjs $(WEB_DIR)/cardio-risk-calc.html $(PAGE_ENGINES)
+
+test-site: node_modules web
+	$(SUITE) site $(XVFB_RUN) node tests/web/site.test.mjs $(WEB_DIR)/site
+
+test-licences: web
+	$(SUITE) licences tests/web/licences_test.sh $(WEB_DIR)
+
+test-server-examples: web
+	$(SUITE) "server examples" tests/web/server_examples_test.sh debian/examples $(WEB_DIR)/site
+
+test-lighthouse: node_modules web
+	$(SUITE) Lighthouse node tests/web/lighthouse.test.mjs $(WEB_DIR)/site
 
 # A private X server on a display no other server has (see the script).
 XVFB_RUN := scripts/with-xvfb.sh
@@ -210,17 +259,17 @@ node_modules: package.json package-lock.json
 # What Orca speaks while the window and the page (Firefox ESR, Chromium) are
 # used with the keyboard; skipped (status 77) where an Orca already runs.
 test-screen-reader: test-deps build web
-	tests/screen_reader/orca_test.sh $(BUILD_DIR)/src/window/cardio-risk-calc \
-	    $(WEB_DIR)/cardio-risk-calc.html || [ $$? -eq 77 ]
+	$(SUITE) "screen reader" tests/screen_reader/orca_test.sh $(BUILD_DIR)/src/window/cardio-risk-calc \
+	    $(WEB_DIR)/cardio-risk-calc.html
 
 # What is shipped, built again elsewhere, compared byte for byte.
 test-reproducible: test-deps build web
-	tests/reproducible/reproducible_build_test.sh . $(BUILD_DIR) $(WEB_DIR)
+	$(SUITE) reproducibility tests/reproducible/reproducible_build_test.sh . $(BUILD_DIR) $(WEB_DIR)
 
 # The release tarball: the same bytes twice, nothing generated or Debian's
 # in it, and its signature and the web build's checked with a throwaway key.
 test-release: test-deps web
-	tests/release/release_test.sh .
+	$(SUITE) release tests/release/release_test.sh .
 
 # The build's Debian packages; every test's.
 deps:
@@ -237,7 +286,8 @@ test-deps:
 # the table of them all, with their goals (bench/goals.tsv), goes to
 # $(BENCH_TABLE) and to the top of BENCHMARKS.md. The parts run one after
 # another, each alone on the machine's cores; a part that fails leaves its
-# rows "not measured" and makes the run fail once the table is written.
+# rows "not measured" and makes the run fail once the table is written and
+# every part's verdict printed.
 BENCH_RESULTS := $(BENCH_DIR)/results
 BENCH_TABLE := $(BENCH_DIR)/BENCHMARKS.table.md
 BENCH_PLAIN_DIR := $(BENCH_DIR)/not-hardened
@@ -245,15 +295,12 @@ BENCH_PARTS := parse calculate startup press hardening page site lighthouse
 # What the part named by the target writes to (and first removes).
 BENCH_RECORD = $(BENCH_RESULTS)/$(@:bench-%=%)
 .PHONY: bench-build bench-report $(BENCH_PARTS:%=bench-%)
-# make runs a line that calls $(MAKE) even under -n, so no such line
-# writes: a failed part is remembered by the file the next line writes.
-BENCH_FAILED := $(BENCH_RESULTS)/parts-failed
 bench: test-deps node_modules
 	rm -rf $(BENCH_RESULTS) && mkdir -p $(BENCH_RESULTS)
-	$(MAKE) --no-print-directory -k $(BENCH_PARTS:%=bench-%) || echo $$? >$(BENCH_FAILED)
+	$(call TIER_RUN,$(BENCH_PARTS:%=bench-%))
 	bench/machine.sh $(WEB_DIR) >$(BENCH_RESULTS)/machine.tsv
 	$(MAKE) --no-print-directory bench-report
-	[ ! -e $(BENCH_FAILED) ]
+	$(call TIER_SUMMARY,$(BENCH_PARTS:%=bench-%))
 
 bench-build: test-deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DCARDIO_BUILD_TESTS=OFF -DCARDIO_BUILD_BENCHMARKS=ON
@@ -265,23 +312,23 @@ bench-build: test-deps
 BENCH_REPETITIONS := 9
 bench-parse: bench-build
 	rm -f $(BENCH_RECORD).json
-	$(BENCH_DIR)/bench/parse_bench --benchmark_repetitions=$(BENCH_REPETITIONS) \
+	$(SUITE) parse $(BENCH_DIR)/bench/parse_bench --benchmark_repetitions=$(BENCH_REPETITIONS) \
 	    --benchmark_enable_random_interleaving=true \
 	    --benchmark_out=$(BENCH_RECORD).json --benchmark_out_format=json
 
 bench-calculate: bench-build
 	rm -f $(BENCH_RECORD).json
-	$(BENCH_DIR)/bench/calculate_bench --benchmark_out=$(BENCH_RECORD).json --benchmark_out_format=json
+	$(SUITE) calculate $(BENCH_DIR)/bench/calculate_bench --benchmark_out=$(BENCH_RECORD).json --benchmark_out_format=json
 
 bench-startup: bench-build
 	rm -f $(BENCH_RECORD).tsv
-	BENCH_RECORDS=$(BENCH_RECORD).tsv bench/startup.sh $(BENCH_DIR)
+	BENCH_RECORDS=$(BENCH_RECORD).tsv $(SUITE) start-up bench/startup.sh $(BENCH_DIR)
 
 # Space, Return and a click on Calculate, by real X input, to the answer
 # drawn.
 bench-press: bench-build
 	rm -f $(BENCH_RECORD).tsv
-	BENCH_RECORDS=$(BENCH_RECORD).tsv $(XVFB_RUN) bench/press.sh $(BENCH_DIR)
+	BENCH_RECORDS=$(BENCH_RECORD).tsv $(SUITE) press $(XVFB_RUN) bench/press.sh $(BENCH_DIR)
 
 # The same sources without the hardening flags, beside the hardened build.
 bench-hardening: bench-build
@@ -289,19 +336,19 @@ bench-hardening: bench-build
 	cmake -S . -B $(BENCH_PLAIN_DIR) -DCMAKE_BUILD_TYPE=Release -DCARDIO_BUILD_TESTS=OFF \
 	    -DCARDIO_BUILD_BENCHMARKS=ON -DCARDIO_HARDEN=OFF
 	cmake --build $(BENCH_PLAIN_DIR) -j $(JOBS) --target parse_bench cardio-risk-calc time_to_map
-	BENCH_RECORDS=$(BENCH_RECORD).tsv bench/hardening.sh $(BENCH_DIR) $(BENCH_PLAIN_DIR)
+	BENCH_RECORDS=$(BENCH_RECORD).tsv $(SUITE) hardening bench/hardening.sh $(BENCH_DIR) $(BENCH_PLAIN_DIR)
 
 bench-page: bench-build web node_modules
 	rm -f $(BENCH_RECORD).tsv
-	BENCH_RECORDS=$(BENCH_RECORD).tsv $(XVFB_RUN) node bench/page_bench.mjs $(WEB_DIR)/cardio-risk-calc.html
+	BENCH_RECORDS=$(BENCH_RECORD).tsv $(SUITE) page $(XVFB_RUN) node bench/page_bench.mjs $(WEB_DIR)/cardio-risk-calc.html
 
 bench-site: bench-build web node_modules
 	rm -f $(BENCH_RECORD).tsv
-	BENCH_RECORDS=$(BENCH_RECORD).tsv node bench/site_bench.mjs $(WEB_DIR)/site
+	BENCH_RECORDS=$(BENCH_RECORD).tsv $(SUITE) site node bench/site_bench.mjs $(WEB_DIR)/site
 
 bench-lighthouse: bench-build web node_modules
 	rm -f $(BENCH_RECORD).tsv
-	BENCH_RECORDS=$(BENCH_RECORD).tsv node bench/lighthouse_bench.mjs $(WEB_DIR)/site
+	BENCH_RECORDS=$(BENCH_RECORD).tsv $(SUITE) Lighthouse node bench/lighthouse_bench.mjs $(WEB_DIR)/site
 
 # The table from the figures there are; after one part, its rows anew.
 bench-report:
@@ -321,26 +368,32 @@ deb:
 	scripts/ensure-packages.sh dpkg-dev debhelper git xz-utils
 	scripts/build-debian-package.sh $(BUILD_DIR)/debian $(BUILD_DIR)
 
-# The Debian checks in a fresh minbase root of a release, from the .dsc
-# alone: the build with no network, lintian, blhc, autopkgtest, install
-# and purge, a second build compared byte for byte. RELEASE=sid for
-# unstable (not part of CI: unstable changes every day). Then the
-# arch-only build of DEBIAN_BUILD_ARCHES on Debian 13, as their build
-# machines make it (none: DEBIAN_BUILD_ARCHES=).
-DEBIAN_BUILD_ARCHES ?= i386
-test-debian:
-	scripts/test-debian.sh $(RELEASE) $(DEBIAN_BUILD_ARCHES)
+# The releases that test-debian and test-bare-roots run in.
+RELEASES ?= bookworm trixie
 
-# The whole program and its arch-only package built for CROSS_ARCH on Debian
-# 13 of this machine's architecture, as Debian's cross-build checks build
-# packages: their quick tests under qemu-user, the .deb read without
-# installing it, the window on Xvfb against this machine's. One root, made
-# as test-debian makes its own (needs root), and so beside it rather than
-# in test-arch, which needs neither. Reports in build/test-debian/ARCH.
+# The Debian checks, in a fresh minbase root of each of RELEASES, from the
+# .dsc alone: the build with no network, a second build compared byte for
+# byte, lintian, blhc, autopkgtest, install and purge, the web package
+# against make web. RELEASES=sid for unstable (not part of CI: unstable
+# changes every day). Then a native build on another architecture for
+# each of NATIVE_ARCHES: the arch-only build in a Debian 13 root of that
+# architecture, whose programs this machine runs itself, as its build
+# machines make it (i386 on amd64; none: NATIVE_ARCHES=). Needs root.
+NATIVE_ARCHES ?= i386
+test-debian:
+	scripts/test-debian.sh $(RELEASES) $(NATIVE_ARCHES:%=native-%)
+
+# A cross build: the whole program and its arch-only package built for
+# CROSS_ARCH on Debian 13 of this machine's architecture, as Debian's
+# cross-build checks build packages: their quick tests under qemu-user, the
+# .deb read without installing it, the window on Xvfb against this
+# machine's. One root, made as test-debian makes its own (needs root), and
+# so beside it rather than in test-arch, which needs neither. Reports in
+# build/test-debian/cross-ARCH.
 CROSS_ARCH ?= arm64
 .PHONY: test-cross
 test-cross:
-	scripts/test-debian.sh $(CROSS_ARCH)
+	scripts/test-debian.sh cross-$(CROSS_ARCH)
 
 # The core and its unit tests on Debian's other release architectures,
 # cross-compiled as the hardened Release, run under qemu-user (i386
@@ -352,7 +405,7 @@ ARCH_DIR := build-arch
 .PHONY: test-arch
 test-arch:
 	scripts/ensure-packages.sh $(ARCH_TEST_PACKAGES)
-	BUILD=$(CURDIR)/$(ARCH_DIR) JOBS=$(JOBS) scripts/test-arch.sh $(ARCH)
+	BUILD=$(CURDIR)/$(ARCH_DIR) JOBS=$(JOBS) $(SUITE) architectures scripts/test-arch.sh $(ARCH)
 
 # Refreshes the pictures in the README: the window and the page.
 screenshot: test-deps node_modules build web
@@ -382,11 +435,10 @@ coverage: test-deps
 mutation: test-deps
 	python3 tests/mutation/run_mutants.py --jobs $(JOBS) $(MUTATION_ARGS) $(MUTATION_DIR)
 
-# `make test` in a bare root of each release, built from the Debian archive
-# (as .ci/run does); RELEASE=trixie for one.
-RELEASE ?= bookworm trixie
-test-fresh:
-	scripts/test-fresh.sh $(RELEASE)
+# `make test` in a bare root of each of RELEASES, built from the Debian
+# archive (as .ci/run does); RELEASES=trixie for one. Needs root.
+test-bare-roots:
+	scripts/test-fresh.sh $(RELEASES)
 
 # Every folder make builds in (node_modules, the installed npm packages,
 # stays).

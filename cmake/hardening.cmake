@@ -2,8 +2,8 @@
 # is packaged and benchmarked.
 #
 # The flags are Debian's: the target architecture's dpkg-buildflags with
-# hardening=+all, plus what a newer release gives that architecture
-# (cmake/hardening-additions.txt). GCC makes PIE by default. The
+# hardening=+all, plus what cmake/hardening-additions.txt adds, for the
+# package too or for the Release alone. GCC makes PIE by default. The
 # optimisation and debug flags dpkg-buildflags also prints are left to the
 # build type.
 option(CARDIO_HARDEN "Build Release with Debian's hardening flags" ON)
@@ -14,6 +14,7 @@ add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}=."
                     "-ffile-prefix-map=${PROJECT_BINARY_DIR}=build")
 
 if(NOT CARDIO_HARDEN OR CMAKE_SYSTEM_PROCESSOR STREQUAL "wasm32")
+  unset(CARDIO_RELEASE_HARDENING CACHE)
   return()
 endif()
 
@@ -23,7 +24,7 @@ execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine OUTPUT_VARIABLE targe
                 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 string(REGEX REPLACE "-.*" "" target_cpu "${target_triplet}")
 
-set(hardening_compile_flags -fstack-protector-strong -Wformat -Werror=format-security -D_FORTIFY_SOURCE=3)
+set(hardening_compile_flags -fstack-protector-strong -Wformat -Werror=format-security)
 set(hardening_link_flags -Wl,-z,relro -Wl,-z,now)
 
 find_program(DPKG_BUILDFLAGS dpkg-buildflags)
@@ -50,33 +51,35 @@ if(DPKG_BUILDFLAGS)
       list(APPEND debian_flags ${flags})
     endif()
   endforeach()
-  # Level 3 (as in later Debian releases) checks sizes known only at run
-  # time too.
-  list(TRANSFORM debian_flags REPLACE "^-D_FORTIFY_SOURCE=2$" "-D_FORTIFY_SOURCE=3")
   set(hardening_compile_flags ${debian_flags})
 endif()
 
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/hardening-additions.txt additions REGEX "^${target_cpu}[ \t]")
-separate_arguments(additions UNIX_COMMAND "${additions}")
-list(POP_FRONT additions)
-foreach(extra IN LISTS additions)
-  if(NOT extra IN_LIST hardening_compile_flags)
-    list(APPEND hardening_compile_flags ${extra})
-  endif()
+# The list's lines for this CPU and for every one, both kinds: those the
+# package takes too and those the Release alone has.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/hardening-additions.txt lines REGEX "^(${target_cpu}|\\*)[ \t]")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "#.*" "" line "${line}")
+  separate_arguments(flags UNIX_COMMAND "${line}")
+  list(POP_FRONT flags cpu builds)
+  foreach(flag IN LISTS flags)
+    if(flag MATCHES "^-Wl,")
+      set(kind link)
+    else()
+      set(kind compile)
+    endif()
+    if(flag MATCHES "^-D_FORTIFY_SOURCE=" AND hardening_compile_flags MATCHES "-D_FORTIFY_SOURCE=")
+      # In the place of the release's own level.
+      list(TRANSFORM hardening_compile_flags REPLACE "^-D_FORTIFY_SOURCE=.*" "${flag}")
+    elseif(NOT flag IN_LIST hardening_${kind}_flags)
+      list(APPEND hardening_${kind}_flags ${flag})
+    endif()
+  endforeach()
 endforeach()
-
-# Every object of ours is built for control-flow protection, but Debian
-# 12's C library start files carry no such marking, so the linker would
-# drop it from the program; it is stated here. Linux does not enforce
-# indirect-branch tracking in user space, and shadow stacks only check
-# returns, which the start files make in the ordinary way. Other linkers
-# than x86's ignore the two, with a warning.
-if(-fcf-protection IN_LIST hardening_compile_flags)
-  list(APPEND hardening_link_flags -Wl,-z,ibt -Wl,-z,shstk)
-endif()
 
 add_compile_options("$<$<CONFIG:Release>:${hardening_compile_flags}>")
 add_link_options("$<$<CONFIG:Release>:${hardening_link_flags}>")
 list(JOIN hardening_compile_flags " " compile_text)
 list(JOIN hardening_link_flags " " link_text)
 message(STATUS "Release hardening for ${target_triplet}: compile ${compile_text}; link ${link_text}")
+# For scripts/hardening-table.sh, which compares them with the package's.
+set(CARDIO_RELEASE_HARDENING "compile ${compile_text}; link ${link_text}" CACHE INTERNAL "")

@@ -20,23 +20,8 @@ else
     exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
-# A fresh machine's daily apt jobs, or another apt sharing the package
-# cache, may hold the locks for a while: wait for them instead of failing.
-apt_get() {
-    local log attempt
-    log=$(mktemp)
-    for attempt in $(seq 60); do
-        if "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 "$@" 2>&1 | tee "$log"; then
-            rm -f "$log"
-            return 0
-        fi
-        grep -q 'Could not get lock' "$log" || break
-        echo "apt is busy; trying again in 10 s ($attempt)"
-        sleep 10
-    done
-    rm -f "$log"
-    return 1
-}
+. "$(dirname "$0")/lib/apt.sh"
+apt_get() { waiting_for_apt "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 "$@"; }
 # The project's tests start the servers they need themselves, as their own
 # processes on free loopback ports: an install made here starts no service
 # and leaves none enabled at boot. A policy-rc.d denies every start during

@@ -1,66 +1,118 @@
 #!/usr/bin/env bash
-# For each architecture, what the hardened Release compiles and links with
-# (the configure message of a build for it, cross for all but this
-# machine's) next to what this release's dpkg-buildflags gives it with
-# hardening=+all, as Markdown table rows. Debug, optimisation and path
-# flags are left out of both. The last column is what debian/rules adds to
-# that release's flags for the architecture, from the same list as the
-# Release's own additions; the two must add the same flags (the Release's
-# fortify level 3 aside), or the script ends with status 1. Configuring needs each cross compiler, which
-# scripts/test-arch.sh installs; on another release, run it in a root of
-# that release: FRESH_COMMAND=scripts/hardening-table.sh scripts/test-fresh.sh trixie
+# The hardening of the package and of the Release for each architecture,
+# compared in full: compile flags, link flags and the fortify level, as
+# Markdown table rows. The package's flags are what debian/rules gives
+# that architecture (this release's dpkg-buildflags with what it adds);
+# the Release's are read from the builds scripts/test-arch.sh has made in
+# BUILD (default build-arch: a folder for each architecture, host for this
+# machine's own), configured with cmake/hardening.cmake. Debug,
+# optimisation and path flags are left out of both. The two must have the
+# same flags but for the differences cmake/hardening-additions.txt lists
+# for the Release alone, each with its reason; else, or where an
+# architecture has not been built, the script ends with status 1. On
+# another release, run make test-arch in a root of that release:
+# FRESH_COMMAND='make test-arch' scripts/test-fresh.sh trixie
 #
-#   scripts/hardening-table.sh [architecture...]   (default: all seven)
+#   scripts/hardening-table.sh architecture...
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+build=${BUILD:-$repo/build-arch}
 host=$(dpkg --print-architecture)
 . "$repo/tests/arch/architectures.sh"
-arches=("$@")
-[ ${#arches[@]} -gt 0 ] || arches=("${all_arches[@]}")
+additions=$repo/cmake/hardening-additions.txt
+[ $# -gt 0 ] || { echo "usage: scripts/hardening-table.sh architecture..." >&2; exit 2; }
 
-dpkg_flags() { # architecture kind...
-    local arch=$1 kind
-    shift
-    for kind in "$@"; do
-        (cd "$work" && DEB_HOST_ARCH=$arch DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$kind")
-    done |
-        tr ' ' '\n' | grep -Ev '^(-g|-O[0-9s]?|-ffile-prefix-map=.*|)$' | paste -sd' '
+# The flags in their order, without debug, optimisation and path flags;
+# set: one a line, sorted, for comm.
+shown() { printf '%s\n' "$@" | grep -Ev '^(-g|-O[0-9s]?|-ffile-prefix-map=.*|)$' | paste -sd' ' | sed 's/^$/nothing/'; }
+set_of() { printf '%s\n' "$@" | grep -Ev '^(-g|-O[0-9s]?|-ffile-prefix-map=.*|)$' | sort -u || true; }
+
+# The fortify level the last of the flags leaves, or none.
+fortify_level() { # flags...
+    local level=none flag
+    for flag in "$@"; do
+        case $flag in
+            -U_FORTIFY_SOURCE) level=none ;;
+            -D_FORTIFY_SOURCE=*) level=${flag#*=} ;;
+        esac
+    done
+    echo "$level"
 }
 
-words() { printf '%s\n' "$@" | sort -u | grep . || true; }
+# What make sees in debian/rules for ARCH once dpkg's flags are read:
+# the words of the VARIABLES.
+rules_flags() { # architecture variable...
+    local arch=$1
+    shift
+    (cd "$repo" && dpkg-architecture -a"$arch" -c make -s -f debian/rules \
+        -f <(printf 'print-flags:\n\t@echo %s\n' "$(printf '$(%s) ' "$@")") print-flags 2>/dev/null)
+}
 
-rules_additions() { # architecture
-    (cd "$repo" && dpkg-architecture -a"$1" -c make -s -f debian/rules \
-        -f <(printf 'print-missing-flags:\n\t@echo $(missing_flags)\n') print-missing-flags 2>/dev/null)
+# The flags the list gives the Release alone on CPU, each line with its
+# reason after #.
+release_alone() { # cpu
+    awk -v cpu="$1" '($1 == cpu || $1 == "*") && $2 == "release" { $1 = $2 = ""; sub(/^ +/, ""); print }' "$additions"
+}
+
+# Fails, saying how, unless the Release's flags of KIND are the package's
+# and the LISTED ones.
+same_but_listed() { # architecture kind package-flags release-flags listed-flags
+    local arch=$1 kind=$2 package_alone release_alone listed result=0
+    # shellcheck disable=SC2086
+    package_alone=$(comm -23 <(set_of $3) <(set_of $4) | paste -sd' ')
+    # shellcheck disable=SC2086
+    release_alone=$(comm -13 <(set_of $3) <(set_of $4) | paste -sd' ')
+    if [ -n "$package_alone" ]; then
+        echo "$arch: the package alone has the $kind flags $package_alone" >&2
+        result=1
+    fi
+    # shellcheck disable=SC2086
+    listed=$(set_of $5 | paste -sd' ')
+    if [ "$release_alone" != "$listed" ]; then
+        echo "$arch: the Release alone has the $kind flags ${release_alone:-(none)}; the list names ${listed:-none}" >&2
+        result=1
+    fi
+    return $result
 }
 
 . /etc/os-release
 echo "Debian ${VERSION_ID:-$VERSION_CODENAME} ($VERSION_CODENAME), dpkg-dev $(dpkg-query -W -f='${Version}' dpkg-dev), on $host"
 echo
-echo "| arch | compiler | dpkg-buildflags: compile | link | hardened Release: compile | link | debian/rules adds |"
-echo "|---|---|---|---|---|---|---|"
+echo "| arch | compiler | package: compile | link | hardened Release: compile | link | fortify level: dpkg-buildflags, package, Release | the Release alone, and why |"
+echo "|---|---|---|---|---|---|---|---|"
 status=0
-for arch in "${arches[@]}"; do
-    compiler=${triple[$arch]}-g++
-    cross=()
-    [ "$arch" = "$host" ] || cross=(-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR="$arch")
-    if ! command -v "$compiler" >/dev/null; then
-        echo "| $arch | $compiler not installed | | | | | |"
+for arch in $(printf '%s\n' "$@" | awk '!seen[$0]++'); do
+    known_architecture "$arch"
+    dir=$build/$arch
+    [ "$arch" != "$host" ] || dir=$build/host
+    recorded=$(sed -n 's/^CARDIO_RELEASE_HARDENING:INTERNAL=//p' "$dir/CMakeCache.txt" 2>/dev/null || true)
+    if [ -z "$recorded" ]; then
+        echo "| $arch | not built in $dir: make test-arch ARCH=$arch | | | | | | |"
+        echo "$arch: no hardened Release configured in $dir" >&2
+        status=1
         continue
     fi
-    version=$("$compiler" -dumpfullversion)
-    line=$(DEB_HOST_ARCH=$arch cmake -S "$repo" -B "$work/$arch" -DCMAKE_BUILD_TYPE=Release \
-               -DCARDIO_ARCH_TESTS=ON -DCMAKE_CXX_COMPILER="$compiler" "${cross[@]}" 2>&1 |
-           sed -n 's/^-- Release hardening for [^:]*: compile //p')
-    debian=$(dpkg_flags "$arch" CPPFLAGS CXXFLAGS) release=${line%%; link *} rules=$(rules_additions "$arch")
-    echo "| $arch | GCC $version | $debian | $(dpkg_flags "$arch" LDFLAGS) | $release | ${line#*; link } | $rules |"
-    added=$(comm -13 <(words $debian) <(words $release) | grep -vx -- -D_FORTIFY_SOURCE=3 || true)
-    if [ "$added" != "$(words $rules)" ]; then
-        echo "$arch: the Release adds $(echo $added), debian/rules $rules" >&2
+    version=$(sed -n 's/^set(CMAKE_CXX_COMPILER_VERSION "\(.*\)")$/\1/p' "$dir"/CMakeFiles/*/CMakeCXXCompiler.cmake | head -1)
+    release_compile=${recorded#compile } release_compile=${release_compile%%; link *}
+    release_link=${recorded#*; link }
+    package_compile=$(rules_flags "$arch" CPPFLAGS CXXFLAGS)
+    package_link=$(rules_flags "$arch" LDFLAGS)
+    own_cppflags=$(DEB_HOST_ARCH=$arch DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS)
+    alone=$(release_alone "${triple[$arch]%%-*}")
+    listed=$(sed 's/#.*//' <<<"$alone" | tr ' ' '\n' | grep . || true)
+    # shellcheck disable=SC2086
+    fortify=($(fortify_level $own_cppflags) $(fortify_level $package_compile) $(fortify_level $release_compile))
+    same_but_listed "$arch" compile "$package_compile" "$release_compile" "$(grep -v '^-Wl,' <<<"$listed" || true)" &&
+        same_but_listed "$arch" link "$package_link" "$release_link" "$(grep '^-Wl,' <<<"$listed" || true)" ||
+        status=1
+    if [ "${fortify[1]}" != "${fortify[2]}" ]; then
+        echo "$arch: fortify level ${fortify[1]} in the package, ${fortify[2]} in the Release" >&2
         status=1
     fi
+    # shellcheck disable=SC2086
+    echo "| $arch | GCC $version | $(shown $package_compile) | $(shown $package_link) |" \
+         "$(shown $release_compile) | $(shown $release_link) | ${fortify[0]}, ${fortify[1]}, ${fortify[2]} |" \
+         "$(sed 's/ *# */: /' <<<"$alone" | paste -sd';' | sed 's/^$/nothing/') |"
 done
 exit $status

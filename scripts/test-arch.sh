@@ -9,8 +9,9 @@
 # transitional package that pulls in qemu-user-binfmt, which registers
 # handlers with the kernel. Each architecture's model answers, as bits and
 # texts, must be the build machine's to the last bit. Last, the table of
-# hardening flags (scripts/hardening-table.sh), which fails when the
-# Release and debian/rules add different flags.
+# hardening flags of these builds beside the package's
+# (scripts/hardening-table.sh), which fails where the Release and
+# debian/rules differ by more than cmake/hardening-additions.txt lists.
 #
 #   scripts/test-arch.sh [amd64] [i386] [s390x] [arm64] [armhf] [ppc64el] [riscv64]
 #
@@ -38,10 +39,7 @@ if [ ${#arches[@]} -eq 0 ]; then
 fi
 packages=()
 for arch in "${arches[@]}"; do
-    if [ -z "${triple[$arch]+set}" ]; then
-        echo "test-arch: unknown architecture '$arch' (known: ${all_arches[*]})" >&2
-        exit 2
-    fi
+    known_architecture "$arch"
     packages+=("$(compiler_package "$arch")")
 done
 "$repo/scripts/ensure-packages.sh" "${packages[@]}"
@@ -70,8 +68,7 @@ for arch in "${arches[@]}"; do
     run=($(emulator "$arch"))
     result=PASS
     echo "=== $arch: ${triple[$arch]}-g++, run ${run[*]:-natively}"
-    if ! DEB_HOST_ARCH=$arch configure_and_build "$dir" all -DCMAKE_SYSTEM_NAME=Linux \
-        -DCMAKE_SYSTEM_PROCESSOR="$arch" -DCMAKE_CXX_COMPILER="${triple[$arch]}-g++" \
+    if ! DEB_HOST_ARCH=$arch configure_and_build "$dir" all $(cmake_cross_options "$arch") \
         -DCMAKE_EXE_LINKER_FLAGS=-static; then
         result="FAIL (build; log in $dir.log)"
     elif ! "${run[@]}" "$dir/tests/arch/arch_tests" --gtest_brief=1 >"$dir/arch_tests.txt" 2>&1; then
@@ -90,9 +87,9 @@ for arch in "${arches[@]}"; do
     [ "$result" = PASS ] || status=1
     summary+=("$arch: $result in $(seconds_text $((SECONDS - start)))")
 done
-echo "=== the hardening flags, this machine's and these architectures', beside dpkg-buildflags'"
-"$repo/scripts/hardening-table.sh" "$host" "${arches[@]}" ||
-    { status=1; summary+=("hardening: FAIL (the Release and debian/rules add different flags)"); }
+echo "=== the hardening of the package and of these builds' Release, this machine's and these architectures'"
+BUILD=$build "$repo/scripts/hardening-table.sh" "$host" "${arches[@]}" ||
+    { status=1; summary+=("hardening: FAIL (the Release and debian/rules differ beyond the listed differences)"); }
 echo "=== summary"
 printf '%s\n' "${summary[@]}"
 exit $status

@@ -8,8 +8,10 @@
 #   scripts/test-fresh.sh [bookworm] [trixie]
 #
 # COMMIT=<rev> tests another commit than HEAD; FRESH_COMMAND replaces
-# `make test`; KEEP=1 keeps the roots (unmounted) for a look. Needs
-# root: it mounts proc, sys and dev.
+# `make test`; KEEP=1 keeps the roots (unmounted) for a look. CI=true
+# reaches the command in the roots (a skip there then fails it). Each
+# root's own summary of its suites ends the output, then each root's
+# verdict. Needs root: it mounts proc, sys and dev.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,8 +40,10 @@ failing_steps() { # log
 
 . "$repo/scripts/lib/seconds_text.sh"
 
-summary=()
-status=0
+export SUITE_RESULTS=$work/verdicts.tsv
+verdict() { # release verdict detail
+    SUITE_GROUP=$1 SUITE_RELEASE=$1 "$repo/scripts/suites.sh" record "$command in a bare root" "$2" "$3"
+}
 for release in "${releases[@]}"; do
     log=$work/$release.log
     root=$work/$release
@@ -54,23 +58,22 @@ for release in "${releases[@]}"; do
     if [ "$result" -eq 0 ]; then
         step=$command
         set +e
-        in_root "$root" "cd /root/cardio-risk-calc && $command" 2>&1 | tee -a "$log"
+        in_root "$root" "${CI:+export CI='$CI'; }cd /root/cardio-risk-calc && $command" 2>&1 | tee -a "$log"
         result=${PIPESTATUS[0]}
         set -e
     fi
     total=$((SECONDS - start))
     if [ "$result" -eq 0 ]; then
-        line="$release: PASS in $(seconds_text $total) (root $(seconds_text $boot))"
+        verdict "$release" passed "$(seconds_text $total) (root $(seconds_text $boot))"
     else
-        status=1
         failed=$(failing_steps "$log")
-        line="$release: FAIL (exit $result) in $(seconds_text $total) at: ${failed:-$step}"
+        verdict "$release" failed "exit $result in $(seconds_text $total) at: ${failed:-$step}"
     fi
-    summary+=("$line")
-    echo "=== $line"
-    release_roots
+    remove_roots
 done
 
-echo "=== summary, commit ${commit:0:12}"
-printf '%s\n' "${summary[@]}"
-exit $status
+for release in "${releases[@]}"; do
+    echo "=== $release:"
+    sed -nE '/^=== make [^:]+: each suite.s verdict$/,/^=== make [^:]+: (PASS|FAIL)$/p' "$work/$release.log"
+done
+"$repo/scripts/suites.sh" summary "'$command' in bare roots at ${commit:0:12}" "${releases[@]}"

@@ -1,15 +1,16 @@
 # Bare Debian roots for the project's own tests, built from the Debian
 # archive with debootstrap: shared by test-fresh.sh and test-debian.sh.
-# Sourcing it makes the scratch folder `work` (named after the script),
-# which goes with every root made in it when the script ends.
+# Sourcing it makes a scratch folder, $work (in TMPDIR, named after the
+# script), and sets the traps on EXIT, INT and TERM that remove it, and
+# every root made, when the script ends (KEEP=1 keeps them, unmounted).
 # Needs root: it mounts proc, sys and dev.
 
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/$(basename "$0" .sh).XXXXXX")
-cleanup() {
-    release_roots || return
+remove_work() {
+    remove_roots || return
     [ "${KEEP:-0}" = 1 ] || rm -rf --one-file-system "$work"
 }
-trap cleanup EXIT
+trap remove_work EXIT
 trap 'exit 130' INT TERM
 
 # The package cache every root shares, so that each .deb is fetched once.
@@ -93,7 +94,7 @@ under_roots() {
 # then the roots themselves; rm stays on the roots' own file system, so a
 # mount that would not go cannot take the host's files with it. With
 # KEEP=1 the roots stay (unmounted), for a look.
-release_roots() {
+remove_roots() {
     [ ${#roots[@]} -gt 0 ] || return 0
     local pid root target
     for pid in /proc/[0-9]*; do

@@ -9,7 +9,7 @@
 # program fail to open its window (Debian unstable, 2 runs in 30 under
 # load; 0 in 40 with -noreset), and a reset would drop the resources
 # (Xft.dpi) a test has set.
-. "$(dirname "${BASH_SOURCE[0]}")/../../tests/wait.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 
 # start_xvfb [WIDTHxHEIGHT [XVFB OPTIONS...]]: a 24-bit screen, 1600x900
 # by default; exports DISPLAY and sets xvfb_pid. Xvfb's own messages go to

@@ -2,7 +2,8 @@
 # the GNU triplet of each one's compiler (its cross compiler's package is
 # g++- and the triplet, _ as -) and qemu-user's name for its processor.
 # Sourced by scripts/test-arch.sh, scripts/hardening-table.sh,
-# scripts/test-debian.sh and tests/cross/emulator.sh.
+# scripts/test-debian.sh, tests/cross/emulator.sh,
+# tests/cross/whole_program_test.sh and tests/arch/emulator_test.sh.
 declare -A triple=([amd64]=x86_64-linux-gnu [i386]=i686-linux-gnu [s390x]=s390x-linux-gnu
                    [arm64]=aarch64-linux-gnu [armhf]=arm-linux-gnueabihf
                    [ppc64el]=powerpc64le-linux-gnu [riscv64]=riscv64-linux-gnu)
@@ -24,4 +25,19 @@ emulator() { # architecture
     else
         echo "qemu-${qemu_cpu[$1]}"
     fi
+}
+
+# Fails, saying so, unless ARCH is one of these.
+known_architecture() { # architecture
+    [ -n "${triple[$1]+set}" ] ||
+        { echo "$(basename "$0"): unknown architecture '$1' (known: ${all_arches[*]})" >&2; return 2; }
+}
+
+# CMake's options for a cross build for ARCH with Debian's cross compiler,
+# one a line: the processor in CMake's spelling, the triplet's CPU (as
+# CMake names a build machine's own: aarch64 for arm64, i686 for i386).
+cmake_cross_options() { # architecture
+    known_architecture "$1" || return
+    printf '%s\n' -DCMAKE_SYSTEM_NAME=Linux "-DCMAKE_SYSTEM_PROCESSOR=${triple[$1]%%-*}" \
+        "-DCMAKE_CXX_COMPILER=${triple[$1]}-g++"
 }

@@ -9,6 +9,7 @@ set -euo pipefail
 source_dir=$1 work=$2 jobs=${3:-2}
 rm -rf "$work" && mkdir -p "$work"
 . "$(dirname "$0")/../../scripts/lib/fail.sh"
+. "$(dirname "$0")/architectures.sh"
 
 cat >"$work/emulator" <<SH
 #!/bin/sh
@@ -25,7 +26,7 @@ configure() { # folder cmake-options...
     local dir=$1
     shift
     cmake -S "$source_dir" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCARDIO_HARDEN=OFF \
-        -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR="$(uname -m)" "$@" >"$dir.log" 2>&1 ||
+        $(cmake_cross_options "$(dpkg --print-architecture)") "$@" >"$dir.log" 2>&1 ||
         { tail -20 "$dir.log"; fail "configure $dir"; }
 }
 

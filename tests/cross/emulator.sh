@@ -5,5 +5,5 @@
 #   tests/cross/emulator.sh ARCH
 set -euo pipefail
 . "$(dirname "$0")/../arch/architectures.sh"
-[ -n "${qemu_cpu[$1]+set}" ] || { echo "emulator.sh: unknown architecture '$1' (known: ${all_arches[*]})" >&2; exit 2; }
+known_architecture "$1"
 emulator "$1"

@@ -7,7 +7,8 @@
 # and Calculate, checked and pictured beside this machine's own build in
 # the same state, and the two pictures compared pixel for pixel. Where
 # ARCH is this machine's architecture, the build is native and there is
-# nothing to compare.
+# nothing to compare; an ARCH this machine runs itself (i386 on amd64) is
+# cross-built and run with no emulator.
 #   tests/cross/whole_program_test.sh ARCH OUT
 # OUT receives the builds and the pictures. JOBS (default nproc).
 set -euo pipefail
@@ -27,20 +28,21 @@ show_window() { # name program...
         2>"$out/window-$name.log" || { cat "$out/window-$name.log"; return 1; }
 }
 
-cross=() run=()
+. "$src/tests/arch/architectures.sh"
+known_architecture "$arch"
+# The emulator, where this machine does not run ARCH's programs itself.
+run=($(emulator "$arch"))
+cross=()
 if [ "$arch" = "$host" ]; then
     echo "$arch is this machine's architecture: built and run natively, nothing emulated"
 else
-    . "$src/tests/arch/architectures.sh"
-    run=("$("$src/tests/cross/emulator.sh" "$arch")")
     # The least a Qt 6 cross build needs with Debian's multiarch Qt: the
     # target system and compiler. No toolchain file and no QT_HOST_PATH:
     # the ARCH Qt's CMake files name moc, uic and rcc by their paths, which
     # this machine's qt6-base-dev-tools fills; CMake finds ARCH's libraries
     # in their multiarch folders by the compiler's triple.
-    cross=(-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR="${triple[$arch]%%-*}"
-           -DCMAKE_CXX_COMPILER="${triple[$arch]}-g++"
-           -DCMAKE_CROSSCOMPILING_EMULATOR="${run[0]}")
+    cross=($(cmake_cross_options "$arch") ${run:+"-DCMAKE_CROSSCOMPILING_EMULATOR=${run[0]}"})
+    [ -n "${run[*]}" ] || echo "$arch: cross-built, and run natively"
 fi
 
 build=$out/$arch

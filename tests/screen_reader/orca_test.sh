@@ -32,7 +32,7 @@ if pgrep -u "$(id -u)" -x orca >/dev/null; then
     exit 77
 fi
 
-. "$here/../wait.sh"
+. "$here/../../scripts/lib/wait.sh"
 . "$here/../oracle/oracle.sh"
 . "$here/../../scripts/lib/xvfb.sh"
 . "$here/../../scripts/lib/fail.sh"
@@ -245,8 +245,8 @@ if [ -e "$switching_mark" ]; then
          "application widgets on; each line below is heard in its language's voice [in brackets]."
 else
     switches_voices=0
-    echo "This Orca cannot switch voices by a text's language: every line is spoken with the one" \
-         "voice of its settings [in brackets]; only the words are checked."
+    echo "SKIPPED PART (voices by language): Orca $orca_version cannot switch voices by a text's language:" \
+         "every line is spoken with the one voice of its settings [in brackets]; only the words are checked."
 fi
 
 # Starts the target; its process id is left in target_pid. Chromium keeps

@@ -5,7 +5,7 @@
 # Usage: wayland_session_test.sh PROGRAM APP_ID
 set -euo pipefail
 program=$1 app_id=$2
-. "$(dirname "$0")/../wait.sh"
+. "$(dirname "$0")/../../scripts/lib/wait.sh"
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
 weston_pid= program_pid=

@@ -9,7 +9,7 @@
 # Usage: server_examples_test.sh EXAMPLES_DIR SITE_DIR
 set -euo pipefail
 examples=$(realpath "$1") site=$(realpath "$2")
-. "$(dirname "$0")/../wait.sh"
+. "$(dirname "$0")/../../scripts/lib/wait.sh"
 work=$(mktemp -d)
 server=
 stop_server() {

@@ -1,6 +1,6 @@
-# Shared by the test scripts: they wait for a condition, never for a time.
-# The limit only ends a hang; it is many times the slowest wait seen on two
-# busy cores (TEST_PATIENCE_SECONDS changes it).
+# Shared by the test scripts and the scripts: they wait for a condition,
+# never for a time. The limit only ends a hang; it is many times the slowest
+# wait seen on two busy cores (TEST_PATIENCE_SECONDS changes it).
 patience_seconds=${TEST_PATIENCE_SECONDS:-120}
 
 # wait_until COMMAND...: runs it every tenth of a second until it succeeds;
