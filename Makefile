@@ -60,13 +60,13 @@ SERVER_TEST_PACKAGES := nginx apache2-bin media-types openssl curl
 TEST_PACKAGES := $(BUILD_PACKAGES) $(FUZZ_PACKAGES) xvfb xauth xdotool libx11-dev imagemagick \
                  libxtst-dev libxdamage-dev \
                  x11-utils x11-xserver-utils desktop-file-utils file appstream \
-                 diffoscope-minimal gpg gpg-agent gpgv xz-utils \
+                 diffoscope-minimal git gpg gpg-agent gpgv xz-utils \
                  groff-base python3 $(THEME_TEST_PACKAGES) $(WAYLAND_TEST_PACKAGES) \
                  $(WEB_PACKAGES) $(WEB_TEST_PACKAGES) $(SCREEN_READER_TEST_PACKAGES) \
                  $(SERVER_TEST_PACKAGES)
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
-.PHONY: run help check check-web test test-quick test-desktop test-sanitize test-web test-screen-reader \
+.PHONY: run help check check-web test test-documents test-quick test-desktop test-sanitize test-web test-screen-reader \
         test-reproducible test-fuzz fuzz fuzz-build bench build web dist deb deps test-deps screenshot \
         test-bare-roots test-debian test-release coverage mutation clean
 
@@ -120,8 +120,8 @@ endef
 TIER_SUMMARY = @SUITE_RESULTS=$(TIER_RESULTS) scripts/suites.sh summary "make $@" $(1)
 
 check:
-	$(call TIER_RUN,test-quick)
-	$(call TIER_SUMMARY,test-quick)
+	$(call TIER_RUN,test-quick test-documents)
+	$(call TIER_SUMMARY,test-quick test-documents)
 
 # On an existing build, only what changed is built before the quick tests;
 # the first time, the build's packages are installed and it is configured.
@@ -129,6 +129,12 @@ test-quick:
 	[ -f $(BUILD_DIR)/CMakeCache.txt ] || $(MAKE) deps build
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	$(SUITE_CTEST) "CTest label quick, build/" $(BUILD_DIR) -L quick --output-on-failure -j $(JOBS)
+
+# What the README, TESTING.md and BENCHMARKS.md say of the tree, held to
+# it: the layout, the make targets, the packages each suite needs.
+test-documents:
+	scripts/ensure-packages.sh git
+	$(SUITE) documents tests/docs/documents_test.sh
 
 # Only what the named engines need: each one's Debian package, Xvfb (for
 # WebKit's window), Node and the builds' packages.
@@ -149,7 +155,7 @@ check-web: node_modules
 # number of fuzzed inputs (not the Debian checks, mutation testing, coverage
 # or the benchmarks). The suites are targets of the one make that the tier
 # runs, so each folder is configured once.
-TEST_SUITES = test-desktop test-arch $(WEB_SUITES) test-screen-reader test-reproducible test-release \
+TEST_SUITES = test-desktop test-documents test-arch $(WEB_SUITES) test-screen-reader test-reproducible test-release \
               test-sanitize test-fuzz
 test:
 	$(call TIER_RUN,$(TEST_SUITES))
@@ -219,30 +225,34 @@ web:
 # licences of what the module links; the Debian package's nginx and Apache
 # examples serving the site; Lighthouse's audits of the hosted site, phone
 # and desktop. Each is a suite of its own (make test-page, say), which
-# make check-web shares.
+# installs what it needs when run alone; make check-web shares the parity
+# and the page's suites, and installs only its named engines' packages.
 WEB_SUITES := test-parity test-page test-site test-licences test-server-examples test-lighthouse
 .PHONY: $(WEB_SUITES)
 test-web: test-deps node_modules build web $(WEB_SUITES)
 
 test-parity: build web
+	scripts/ensure-packages.sh nodejs python3
 	$(SUITE) parity tests/parity/parity_test.sh $(BUILD_DIR)/tests/parity/risk_answers \
 	    $(WEB_DIR)/tests/parity/risk_answers.wasm $(WEB_DIR)/site/calculator.wasm.gz fuzz/corpus
 
 # The engines named, or all three.
 PAGE_ENGINES ?=
 test-page: node_modules build web
+	scripts/ensure-packages.sh nodejs xvfb \
+	    $(foreach engine,$(or $(PAGE_ENGINES),chromium firefox webkit),$(ENGINE_PACKAGE_$(engine)))
 	$(SUITE) page $(XVFB_RUN) node tests/web/page.test.mjs $(WEB_DIR)/cardio-risk-calc.html $(PAGE_ENGINES)
 
-test-site: node_modules web
+test-site: test-deps node_modules web
 	$(SUITE) site $(XVFB_RUN) node tests/web/site.test.mjs $(WEB_DIR)/site
 
-test-licences: web
+test-licences: test-deps web
 	$(SUITE) licences tests/web/licences_test.sh $(WEB_DIR)
 
-test-server-examples: web
+test-server-examples: test-deps web
 	$(SUITE) "server examples" tests/web/server_examples_test.sh debian/examples $(WEB_DIR)/site
 
-test-lighthouse: node_modules web
+test-lighthouse: test-deps node_modules web
 	$(SUITE) Lighthouse node tests/web/lighthouse.test.mjs $(WEB_DIR)/site
 
 # A private X server on a display no other server has (see the script).
@@ -407,9 +417,10 @@ test-arch:
 	scripts/ensure-packages.sh $(ARCH_TEST_PACKAGES)
 	BUILD=$(CURDIR)/$(ARCH_DIR) JOBS=$(JOBS) $(SUITE) architectures scripts/test-arch.sh $(ARCH)
 
-# Refreshes the pictures in the README: the window and the page.
+# Refreshes the pictures in the README: the window, the page and the icon.
 screenshot: test-deps node_modules build web
 	scripts/screenshot.sh $(BUILD_DIR)/src/window/cardio-risk-calc docs/screenshot.png
+	scripts/icon-picture.sh $(BUILD_DIR) docs/icon.png
 	$(XVFB_RUN) node scripts/page_screenshot.mjs $(WEB_DIR)/cardio-risk-calc.html docs
 
 GCOVR_FLAGS = --root . --object-directory $(COVERAGE_DIR) --exclude-directories '$(COVERAGE_DIR)/CMakeFiles' \

@@ -13,7 +13,8 @@
 #      there: the same .deb bytes;
 #   3. lintian: the release's own, -EviIL +pedantic, on the .changes: no E,
 #      W, I or P left that is not overridden with its reason;
-#   4. blhc on the build log: no flag missing;
+#   4. blhc on the build log, as Salsa CI runs it (scripts/salsa-blhc.sh,
+#      with debian/salsa-ci.yml's arguments): no flag missing;
 #   5. autopkgtest of the built packages;
 #   6. installed and purged: the packages installed with apt into an
 #      untouched copy of the root, the program started, then purged: what is
