@@ -1,6 +1,8 @@
 // Throughput of the field reader on long pasted texts, each beside a plain
-// scan of the same bytes (memchr for a byte that is not there) as the floor.
+// scan of the same bytes (memchr for a byte that is not there) as the floor;
+// the ASCII blanks also on each of the reader's paths this machine has.
 #include "field_reader.h"
+#include "reader_paths.h"
 #include "risk.h"
 
 #include <benchmark/benchmark.h>
@@ -58,6 +60,19 @@ void memchr_floor(benchmark::State& state)
     state.SetLabel(text_names[state.range(0)]);
 }
 
+// The ASCII blanks on one path, forced for the benchmark's runs alone.
+void parse_on_path(benchmark::State& state, risk::reader_paths::Path path)
+{
+    const std::string& text = text_for(0);
+    const risk::reader_paths::Path chosen = risk::reader_paths::current();
+    risk::reader_paths::force(path);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(risk::parse_field_integer(text));
+    risk::reader_paths::force(chosen);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.SetLabel(std::string(text_names[0]) + "/" + std::string(risk::reader_paths::name(path)));
+}
+
 // One press of "Calculate" with a pasted megabyte in a field.
 void evaluate_with_pasted_megabyte(benchmark::State& state)
 {
@@ -85,4 +100,16 @@ BENCHMARK(parse)->Arg(7)->Unit(benchmark::kMicrosecond);
 BENCHMARK(evaluate_with_pasted_megabyte)->Unit(benchmark::kMicrosecond);
 BENCHMARK(memchr_floor)->Arg(4)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    for (const risk::reader_paths::Path path : risk::reader_paths::available()) {
+        const std::string name = "parse_on_path/" + std::string(risk::reader_paths::name(path));
+        benchmark::RegisterBenchmark(name.c_str(), parse_on_path, path)->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

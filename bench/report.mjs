@@ -91,8 +91,7 @@ function paired(figures, floors) {
     const {median, interval} = pairedRatio(figures, floors);
     return {ratio: median, spread: interval};
 }
-function reader(measure, label, goal) {
-    const at = `parse/${label}`, floor = `memchr_floor/${label}`;
+function reader(measure, label, goal, {at = `parse/${label}`, floor = `memchr_floor/${label}`} = {}) {
     const byRuns = f => paired(series(f, at), series(f, floor));
     const onFigure = () => GOALS[goal].on === 'figure';
     const rates = f => medianInterval(series(f, `${at}:rate`));
@@ -169,6 +168,15 @@ const startup = (measure, goal, unit, format) => {
         ratioText: f => `${interval(byRuns(f, 'label').ratio, ...byRuns(f, 'label').spread)}; ` +
             `${ratioText(byRuns(f, 'empty').ratio)} of the empty window`};
 };
+// The ASCII blanks on each of the reader's paths, forced in turn: a row
+// for each path the machine has (a record of parse_on_path).
+const READER_PATHS = [['avx2', 'AVX2'], ['sse2', 'SSE2'], ['neon', 'Advanced SIMD'], ['portable', 'portable']];
+const readerPathRows = READER_PATHS.map(([path, name]) => {
+    const at = `parse_on_path/ascii_blanks_10MB/${path}`;
+    return {...reader(`reader, forced to its ${name} path: 10 MB of ASCII blanks, then "1"`, null, 'reader-path',
+        {at, floor: 'memchr_floor/ascii_blanks_10MB'}), onlyWhereMeasured: at};
+});
+
 // A press of Calculate to its answer drawn, in the figures KIND_ms that
 // bench/press.sh writes, each round's presses paired.
 const press = (measure, goal, kind, floorKind, floorText) => {
@@ -183,6 +191,7 @@ const press = (measure, goal, kind, floorKind, floorText) => {
 };
 const ROWS = [
     reader('reader: 10 MB of ASCII blanks, then "1"', 'ascii_blanks_10MB', 'reader-ascii'),
+    ...readerPathRows,
     reader('reader: 3 MB of U+3000, then "1"', 'ideographic_spaces_3MB', 'reader-ideographic'),
     reader('reader: 4300 digits (4299 zeros and a one)', 'digits_4300', 'reader-zeros'),
     reader('reader: 4300 sevens (saturated after 19)', 'digits_4300_sevens', 'reader-sevens'),
@@ -303,6 +312,8 @@ function table(parts) {
         throw new Error(`bench/goals.tsv: no row has the goal ${unused.join(', ')}`);
     const lines = ['| measure | figure | floor or peer | ratio | goal | met | command |', '|---|---|---|---|---|---|---|'];
     for (const row of ROWS) {
+        if (row.onlyWhereMeasured && parts.parse && !parts.parse.has(row.onlyWhereMeasured))
+            continue;  // a path this machine does not have
         const line = cells(row, parts);
         if (line.some(cell => !cell))
             throw new Error(`an empty cell in the row "${row.measure}"`);

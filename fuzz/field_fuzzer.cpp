@@ -1,17 +1,20 @@
-// Checks the field reader and evaluate_fields on every input: the input is
-// split at 0xFF bytes (never part of UTF-8) into four fields, each read as
-// a plain reading of the rules reads it, and with the properties that
-// reading cannot check (views, exact-size copies, the bytes after a view).
+// Checks the field reader and evaluate_fields on every input, on each of
+// the reader's paths this machine has in turn: the input is split at 0xFF
+// bytes (never part of UTF-8) into four fields, each read as a plain
+// reading of the rules reads it, and with the properties that reading
+// cannot check (views, exact-size copies, the bytes after a view).
 #include "field_reader.h"
 #include "four_fields.h"
 #include "number_writer.h"
 #include "plain_field_reader.h"
+#include "reader_paths.h"
 #include "risk.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -55,10 +58,14 @@ std::string with_digits_of(std::string_view text, char32_t zero)
     return out;
 }
 
+// The reader's path the input is being checked on, for the message.
+risk::reader_paths::Path checked_path;
+
 void require(bool property, const char* what)
 {
     if (!property) {
-        std::fprintf(stderr, "property broken: %s\n", what);
+        std::fprintf(stderr, "property broken on the reader's %s path: %s\n",
+                     std::string(risk::reader_paths::name(checked_path)).c_str(), what);
         std::abort();
     }
 }
@@ -103,16 +110,13 @@ void check_number_writer(std::string_view bytes)
                 "written numbers read back as the same double");
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+void check_fields(std::string_view input)
 {
-    const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::array<std::string, 4> fields = split_into_fields(input);
 
     bool all_zero_or_one = true;
     for (std::size_t k = 0; k < 4; ++k) {
-        check_field(fields[k], size + k);
+        check_field(fields[k], input.size() + k);
         const auto value = risk::parse_field_integer(fields[k]);
         all_zero_or_one = all_zero_or_one && value && (*value == 0 || *value == 1);
     }
@@ -130,7 +134,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "an update is whole or carries the first line alone");
     if (!accepted)
         require(update.z_text == "Error: Enter only 0 or 1", "the rejected update carries the one message");
+}
 
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const risk::reader_paths::Path chosen = risk::reader_paths::current();
+    for (const risk::reader_paths::Path path : risk::reader_paths::available()) {
+        risk::reader_paths::force(path);
+        checked_path = path;
+        check_fields(input);
+    }
+    risk::reader_paths::force(chosen);
+    checked_path = chosen;
     check_number_writer(input);
     return 0;
 }

@@ -1,14 +1,18 @@
 #include "field_reader.h"
 
+#include "reader_paths.h"
 #include "unicode_text.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <span>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
+#elif defined(__aarch64__)
+#include <arm_neon.h>
 #endif
 
 namespace risk {
@@ -26,44 +30,213 @@ bool is_ascii_space(Byte b)
     return b == ' ' || (b >= '\t' && b <= '\r');
 }
 
+using reader_paths::Path;
+
+// A pasted run of blanks is tested a 64-byte block at a time: for plain
+// spaces first, what such a run most often is (one comparison a vector),
+// and only then for any of the six ASCII blanks. Where a block fails,
+// 16-byte blocks find the first byte that is not blank.
 #if defined(__SSE2__)
-// Of the 16 bytes at p, those that are tab, line feed, vertical tab, form
-// feed, carriage return or space give lanes of all ones.
-__m128i ascii_space_lanes(const Byte* p)
+namespace sse2 {
+
+__m128i load(const Byte* p)
 {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+__m128i space_lanes(__m128i block)
+{
+    return _mm_cmpeq_epi8(block, _mm_set1_epi8(' '));
+}
+
+// Of the 16 bytes, those that are tab, line feed, vertical tab, form feed,
+// carriage return or space give lanes of all ones.
+__m128i ascii_space_lanes(__m128i block)
+{
     const __m128i offset = _mm_sub_epi8(block, _mm_set1_epi8('\t'));
     const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8('\r' - '\t')), offset);
-    return _mm_or_si128(control, _mm_cmpeq_epi8(block, _mm_set1_epi8(' ')));
+    return _mm_or_si128(control, space_lanes(block));
 }
 
 unsigned lane_mask(__m128i lanes)
 {
     return static_cast<unsigned>(_mm_movemask_epi8(lanes));
 }
-#endif
 
-// A pasted text may be megabytes of blanks around one digit, so runs of
-// ASCII white space are skipped sixteen bytes at a time.
-std::size_t skip_ascii_spaces(const Byte* s, std::size_t i, std::size_t n)
+constexpr unsigned all_lanes = 0xFFFF;
+
+// Whether each of the 64 bytes at p gives a lane of all ones in `lanes`.
+template <__m128i lanes(__m128i)>
+bool all_64(const Byte* p)
 {
-#if defined(__SSE2__)
-    constexpr unsigned all_lanes = 0xFFFF;
-    while (n - i >= 64) {
-        const __m128i all = _mm_and_si128(
-            _mm_and_si128(ascii_space_lanes(s + i), ascii_space_lanes(s + i + 16)),
-            _mm_and_si128(ascii_space_lanes(s + i + 32), ascii_space_lanes(s + i + 48)));
-        if (lane_mask(all) != all_lanes)
-            break;
-        i += 64;
-    }
-    while (n - i >= 16) {
-        const unsigned mask = lane_mask(ascii_space_lanes(s + i));
+    const __m128i low = _mm_and_si128(lanes(load(p)), lanes(load(p + 16)));
+    const __m128i high = _mm_and_si128(lanes(load(p + 32)), lanes(load(p + 48)));
+    return lane_mask(_mm_and_si128(low, high)) == all_lanes;
+}
+
+std::size_t skip_blank_sixteens(const Byte* s, std::size_t i, std::size_t n)
+{
+    while (i + 16 <= n) {
+        const unsigned mask = lane_mask(ascii_space_lanes(load(s + i)));
         if (mask != all_lanes)
             return i + static_cast<std::size_t>(std::countr_zero(~mask));
         i += 16;
     }
+    return i;
+}
+
+std::size_t skip_blank_blocks(const Byte* s, std::size_t i, std::size_t n)
+{
+    while (i + 64 <= n && (all_64<space_lanes>(s + i) || all_64<ascii_space_lanes>(s + i)))
+        i += 64;
+    return skip_blank_sixteens(s, i, n);
+}
+
+}  // namespace sse2
+
+// The same tests 32 bytes at a time, for processors with AVX2.
+namespace avx2 {
+
+[[gnu::target("avx2")]] __m256i load(const Byte* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+[[gnu::target("avx2")]] __m256i space_lanes(__m256i block)
+{
+    return _mm256_cmpeq_epi8(block, _mm256_set1_epi8(' '));
+}
+
+[[gnu::target("avx2")]] __m256i ascii_space_lanes(__m256i block)
+{
+    const __m256i offset = _mm256_sub_epi8(block, _mm256_set1_epi8('\t'));
+    const __m256i control = _mm256_cmpeq_epi8(_mm256_min_epu8(offset, _mm256_set1_epi8('\r' - '\t')), offset);
+    return _mm256_or_si256(control, space_lanes(block));
+}
+
+template <__m256i lanes(__m256i)>
+[[gnu::target("avx2")]] bool all_64(const Byte* p)
+{
+    return _mm256_movemask_epi8(_mm256_and_si256(lanes(load(p)), lanes(load(p + 32)))) == -1;
+}
+
+[[gnu::target("avx2")]] std::size_t skip_blank_blocks(const Byte* s, std::size_t i, std::size_t n)
+{
+    while (i + 64 <= n && (all_64<space_lanes>(s + i) || all_64<ascii_space_lanes>(s + i)))
+        i += 64;
+    return sse2::skip_blank_sixteens(s, i, n);
+}
+
+}  // namespace avx2
+
+std::span<const Path> paths_here()
+{
+    static constexpr Path with_avx2[] = {Path::portable, Path::sse2, Path::avx2};
+    static constexpr Path baseline[] = {Path::portable, Path::sse2};
+    if (__builtin_cpu_supports("avx2"))
+        return with_avx2;
+    return baseline;
+}
+
+std::size_t skip_blank_blocks(Path path, const Byte* s, std::size_t i, std::size_t n)
+{
+    switch (path) {
+    case Path::avx2:
+        return avx2::skip_blank_blocks(s, i, n);
+    case Path::sse2:
+        return sse2::skip_blank_blocks(s, i, n);
+    default:
+        return i;
+    }
+}
+#elif defined(__aarch64__)
+// Advanced SIMD, which every arm64 processor has.
+namespace neon {
+
+static_assert(std::endian::native == std::endian::little, "lane_nibbles reads the lanes in memory order");
+
+uint8x16_t space_lanes(uint8x16_t block)
+{
+    return vceqq_u8(block, vdupq_n_u8(' '));
+}
+
+uint8x16_t ascii_space_lanes(uint8x16_t block)
+{
+    const uint8x16_t control = vcleq_u8(vsubq_u8(block, vdupq_n_u8('\t')), vdupq_n_u8('\r' - '\t'));
+    return vorrq_u8(control, space_lanes(block));
+}
+
+// Four bits for each lane, in memory order: no instruction gathers one bit
+// of each lane, so each pair of lanes is narrowed to a byte.
+std::uint64_t lane_nibbles(uint8x16_t lanes)
+{
+    return vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(lanes), 4)), 0);
+}
+
+constexpr std::uint64_t all_lanes = ~std::uint64_t{0};
+
+template <uint8x16_t lanes(uint8x16_t)>
+bool all_64(const Byte* p)
+{
+    const uint8x16_t low = vandq_u8(lanes(vld1q_u8(p)), lanes(vld1q_u8(p + 16)));
+    const uint8x16_t high = vandq_u8(lanes(vld1q_u8(p + 32)), lanes(vld1q_u8(p + 48)));
+    return lane_nibbles(vandq_u8(low, high)) == all_lanes;
+}
+
+std::size_t skip_blank_blocks(const Byte* s, std::size_t i, std::size_t n)
+{
+    while (i + 64 <= n && (all_64<space_lanes>(s + i) || all_64<ascii_space_lanes>(s + i)))
+        i += 64;
+    while (i + 16 <= n) {
+        const std::uint64_t nibbles = lane_nibbles(ascii_space_lanes(vld1q_u8(s + i)));
+        if (nibbles != all_lanes)
+            return i + static_cast<std::size_t>(std::countr_zero(~nibbles)) / 4;
+        i += 16;
+    }
+    return i;
+}
+
+}  // namespace neon
+
+std::span<const Path> paths_here()
+{
+    static constexpr Path paths[] = {Path::portable, Path::neon};
+    return paths;
+}
+
+std::size_t skip_blank_blocks(Path path, const Byte* s, std::size_t i, std::size_t n)
+{
+    return path == Path::neon ? neon::skip_blank_blocks(s, i, n) : i;
+}
+#else
+// The byte loop alone, in the browser too: WebAssembly's vector
+// instructions would keep the page's module from loading on x86
+// processors without SSE4.1, where the engines do not compile them.
+std::span<const Path> paths_here()
+{
+    static constexpr Path paths[] = {Path::portable};
+    return paths;
+}
+
+std::size_t skip_blank_blocks(Path, const Byte*, std::size_t i, std::size_t)
+{
+    return i;
+}
 #endif
+
+// The widest path, chosen when the program starts; only the tests change
+// it. Until it is chosen it is zero, the portable loop, which is always
+// right.
+Path current_path = paths_here().back();
+
+// A pasted text may be megabytes of blanks around one digit: runs of ASCII
+// white space are skipped in blocks where the path has them, and the
+// bytes after the last block (every byte, on the portable path) one at a
+// time.
+std::size_t skip_ascii_spaces(const Byte* s, std::size_t i, std::size_t n)
+{
+    if (n - i >= 16)  // a shorter run gains nothing from the blocks
+        i = skip_blank_blocks(current_path, s, i, n);
     while (i < n && is_ascii_space(s[i]))
         ++i;
     return i;
@@ -261,3 +434,41 @@ std::optional<std::int64_t> parse_field_integer(std::string_view text)
 }
 
 }  // namespace risk
+
+namespace risk::reader_paths {
+
+std::span<const Path> available()
+{
+    return paths_here();
+}
+
+std::string_view name(Path path)
+{
+    switch (path) {
+    case Path::portable:
+        return "portable";
+    case Path::sse2:
+        return "sse2";
+    case Path::avx2:
+        return "avx2";
+    case Path::neon:
+        return "neon";
+    }
+    return "unknown";
+}
+
+Path current()
+{
+    return current_path;
+}
+
+bool force(Path path)
+{
+    const std::span<const Path> paths = available();
+    if (std::find(paths.begin(), paths.end(), path) == paths.end())
+        return false;
+    current_path = path;
+    return true;
+}
+
+}  // namespace risk::reader_paths

@@ -233,28 +233,36 @@ def qt_version():
 
 
 def condition_holds(condition):
-    """The conditions this code compiles under: Qt's version, SSE2 on x86."""
+    """The conditions this code compiles under: Qt's version, SSE2 on x86
+    (this runner builds for amd64, never for arm64)."""
     found = re.fullmatch(r"QT_VERSION\s*(>=|<)\s*QT_VERSION_CHECK\((\d+),\s*(\d+),\s*(\d+)\)", condition)
     if found:
         at_least = qt_version() >= tuple(int(g) for g in found.groups()[1:])
         return at_least if found.group(1) == ">=" else not at_least
     if condition == "defined(__SSE2__)":
         return True
+    if condition == "defined(__aarch64__)":
+        return False
     raise ValueError(f"unknown preprocessor condition: {condition}")
 
 
 def compiled_lines(source):
     """Numbers of the lines the compiler sees: those in no #if branch that
     is left out here. Mutants elsewhere could change nothing."""
-    compiled, stack = set(), []
+    compiled, stack, taken = set(), [], []  # taken: whether a branch of each #if held
     for number, line in enumerate(source.splitlines(), 1):
-        directive = re.match(r"\s*#\s*(if|else|endif)\b\s*(.*)", line)
+        directive = re.match(r"\s*#\s*(if|elif|else|endif)\b\s*(.*)", line)
         if directive and directive.group(1) == "if":
             stack.append(condition_holds(directive.group(2).strip()))
+            taken.append(stack[-1])
+        elif directive and directive.group(1) == "elif":
+            stack[-1] = not taken[-1] and condition_holds(directive.group(2).strip())
+            taken[-1] = taken[-1] or stack[-1]
         elif directive and directive.group(1) == "else":
-            stack[-1] = not stack[-1]
+            stack[-1] = not taken[-1]
         elif directive:
             stack.pop()
+            taken.pop()
         elif all(stack):
             compiled.add(number)
     return compiled

@@ -1,3 +1,4 @@
+#include "each_reader_path.h"
 #include "known_answers.h"
 #include "risk.h"
 
@@ -9,6 +10,9 @@
 #include <vector>
 
 namespace {
+
+class EvaluateFields : public OnEachReaderPath {};
+INSTANTIATE_TEST_SUITE_P(, EvaluateFields, every_reader_path(), reader_path_name);
 
 using Fields = std::array<std::string, 4>;
 
@@ -54,7 +58,7 @@ void expect_outcome(const Outcome& c)
     EXPECT_EQ(update.verdict_colour, c.verdict_colour);
 }
 
-TEST(EvaluateFields, GivesTheThreeOutcomesWithTheirExactTexts)
+TEST_P(EvaluateFields, GivesTheThreeOutcomesWithTheirExactTexts)
 {
     for (const Outcome& c : cases)
         expect_outcome(c);
@@ -62,7 +66,7 @@ TEST(EvaluateFields, GivesTheThreeOutcomesWithTheirExactTexts)
 
 // Nothing is kept between calls: in the opposite order, each after a
 // rejected call and after RISK, every case gives the same answer.
-TEST(EvaluateFields, EveryCallStartsFromItsFourTextsAlone)
+TEST_P(EvaluateFields, EveryCallStartsFromItsFourTextsAlone)
 {
     for (auto c = std::rbegin(cases); c != std::rend(cases); ++c) {
         expect_outcome(bad_input);
@@ -73,7 +77,7 @@ TEST(EvaluateFields, EveryCallStartsFromItsFourTextsAlone)
 
 // The page shows its answers by these indicators, so their order is the
 // fields' order, whatever form each field's 0 or 1 takes.
-TEST(EvaluateFields, ReadsTheIndicatorsInFieldOrder)
+TEST_P(EvaluateFields, ReadsTheIndicatorsInFieldOrder)
 {
     const struct {
         Fields fields;

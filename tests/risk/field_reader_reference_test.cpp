@@ -3,6 +3,7 @@
 // digits, blanks, underscores and near-miss bytes, in lengths around the
 // 8-, 16- and 64-byte blocks, the repeated-blank blocks, the 4300-digit
 // limit and saturation.
+#include "each_reader_path.h"
 #include "field_reader.h"
 #include "plain_field_reader.h"
 
@@ -17,6 +18,9 @@
 #include <vector>
 
 namespace {
+
+class FieldReaderReference : public OnEachReaderPath {};
+INSTANTIATE_TEST_SUITE_P(, FieldReaderReference, every_reader_path(), reader_path_name);
 
 using namespace std::string_literals;
 
@@ -55,9 +59,10 @@ std::string repeated(std::string_view piece, std::size_t count)
 // Texts compared so far, for the log of every machine the tests run on.
 int compared = 0;
 
-void report_compared()
+void report_compared(risk::reader_paths::Path path)
 {
-    std::printf("%d texts read alike by both readers\n", compared);
+    std::printf("%d texts read alike by both readers, on the %s path\n", compared,
+                std::string(risk::reader_paths::name(path)).c_str());
     compared = 0;
 }
 
@@ -76,7 +81,7 @@ void expect_agreement(const std::string& text)
 // Two pieces meeting inside one block: a lead that sets the reader's state
 // (nothing, a sign, a blank, leading zeros, a saturated value), then j
 // copies of one piece and the rest of the block of another, then a tail.
-TEST(FieldReaderReference, AgreesWhereTwoPiecesMeetInsideABlock)
+TEST_P(FieldReaderReference, AgreesWhereTwoPiecesMeetInsideABlock)
 {
     const std::vector<std::string> state_pieces = {"0", "1", "9", "_", " ", "\t", "\u00A0", "\u3000",
                                                    "\uFF10", "/", ":", "\x1F", "x", "\x80", "-", "\0"s};
@@ -94,12 +99,12 @@ TEST(FieldReaderReference, AgreesWhereTwoPiecesMeetInsideABlock)
             }
         }
     }
-    report_compared();
+    report_compared(GetParam());
 }
 
 // Texts of a few runs each, drawn with a fixed seed, so every machine
 // checks the same texts.
-TEST(FieldReaderReference, AgreesOnStructuredRandomTexts)
+TEST_P(FieldReaderReference, AgreesOnStructuredRandomTexts)
 {
     std::mt19937_64 random(20261218);
     const auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
@@ -128,7 +133,7 @@ TEST(FieldReaderReference, AgreesOnStructuredRandomTexts)
         if (HasFailure())
             return;  // one text shows the fault; the rest would repeat it
     }
-    report_compared();
+    report_compared(GetParam());
 }
 
 }  // namespace

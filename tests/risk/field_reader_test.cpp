@@ -1,3 +1,4 @@
+#include "each_reader_path.h"
 #include "field_reader.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <cpuid.h>
+#endif
+
 namespace {
+
+class FieldReader : public OnEachReaderPath {};
+INSTANTIATE_TEST_SUITE_P(, FieldReader, every_reader_path(), reader_path_name);
 
 using namespace std::string_literals;
 
@@ -37,7 +45,7 @@ std::int64_t pow10(std::size_t exponent)
     return value;
 }
 
-TEST(FieldReader, AcceptsWholeNumbersInEveryAllowedForm)
+TEST_P(FieldReader, AcceptsWholeNumbersInEveryAllowedForm)
 {
     const Accepted cases[] = {
         {"1", 1},
@@ -70,7 +78,7 @@ TEST(FieldReader, AcceptsWholeNumbersInEveryAllowedForm)
     }
 }
 
-TEST(FieldReader, EveryUnicodeWhiteSpaceCharacterIsIgnoredAtEitherEnd)
+TEST_P(FieldReader, EveryUnicodeWhiteSpaceCharacterIsIgnoredAtEitherEnd)
 {
     const char* const white_space[] = {
         " ", "\t", "\n", "\v", "\f", "\r", "\u0085", "\u00A0", "\u1680", "\u2000", "\u2001",
@@ -84,7 +92,7 @@ TEST(FieldReader, EveryUnicodeWhiteSpaceCharacterIsIgnoredAtEitherEnd)
     }
 }
 
-TEST(FieldReader, NumbersBeyondInt64GiveTheNearestEndOfTheRange)
+TEST_P(FieldReader, NumbersBeyondInt64GiveTheNearestEndOfTheRange)
 {
     const Accepted cases[] = {
         {"9223372036854775807", int64_max},
@@ -101,7 +109,7 @@ TEST(FieldReader, NumbersBeyondInt64GiveTheNearestEndOfTheRange)
     }
 }
 
-TEST(FieldReader, AtMost4300DigitsCountingLeadingZerosButNotUnderscores)
+TEST_P(FieldReader, AtMost4300DigitsCountingLeadingZerosButNotUnderscores)
 {
     EXPECT_EQ(risk::parse_field_integer(repeated("0", 4299) + "1"), 1);
     EXPECT_EQ(risk::parse_field_integer(repeated("0", 4300) + "1"), std::nullopt);
@@ -114,7 +122,7 @@ TEST(FieldReader, AtMost4300DigitsCountingLeadingZerosButNotUnderscores)
 
 // Long digit runs are read a block at a time; whatever stands where in a
 // block, the answer is the one a digit-by-digit reading gives.
-TEST(FieldReader, LongDigitRunsGiveTheSameAnswerWhereverABlockBreaks)
+TEST_P(FieldReader, LongDigitRunsGiveTheSameAnswerWhereverABlockBreaks)
 {
     for (std::size_t zeros = 0; zeros <= 40; ++zeros) {
         SCOPED_TRACE(zeros);
@@ -150,7 +158,7 @@ TEST(FieldReader, LongDigitRunsGiveTheSameAnswerWhereverABlockBreaks)
 // no byte but a digit may pass for one. Every byte value, alone in a
 // block of digits at each place or filling the block, then a digit: only
 // the underscore (one between digits) leaves a number.
-TEST(FieldReader, OnlyDigitsPassInAFastBlock)
+TEST_P(FieldReader, OnlyDigitsPassInAFastBlock)
 {
     const struct {
         std::string before, digit, after;
@@ -180,7 +188,7 @@ TEST(FieldReader, OnlyDigitsPassInAFastBlock)
     }
 }
 
-TEST(FieldReader, RejectsEverythingThatIsNotAWholeNumber)
+TEST_P(FieldReader, RejectsEverythingThatIsNotAWholeNumber)
 {
     const std::string cases[] = {
         "", " ", "   \t\n", "\u3000\u00A0",
@@ -208,7 +216,7 @@ TEST(FieldReader, RejectsEverythingThatIsNotAWholeNumber)
     }
 }
 
-TEST(FieldReader, LongPastedTextsAreReadWholeAndExactly)
+TEST_P(FieldReader, LongPastedTextsAreReadWholeAndExactly)
 {
     const std::string blanks(1 << 20, ' ');
     EXPECT_EQ(risk::parse_field_integer(blanks + "1" + blanks), 1);
@@ -229,7 +237,7 @@ TEST(FieldReader, LongPastedTextsAreReadWholeAndExactly)
 // bytes before and behind it in memory (which would change the answer if
 // read) and from a buffer of exactly its size (which AddressSanitizer
 // guards).
-TEST(FieldReader, ReadsOnlyTheBytesOfItsView)
+TEST_P(FieldReader, ReadsOnlyTheBytesOfItsView)
 {
     std::vector<std::string> texts;
     for (std::size_t k : {1u, 15u, 16u, 17u, 63u, 64u, 65u, 130u}) {
@@ -257,7 +265,7 @@ TEST(FieldReader, ReadsOnlyTheBytesOfItsView)
     }
 }
 
-TEST(FieldReader, LongRunsOfOneNonAsciiSpaceAreReadInPhase)
+TEST_P(FieldReader, LongRunsOfOneNonAsciiSpaceAreReadInPhase)
 {
     // Two- and three-byte spaces, pasted hundreds of times; one copy, near
     // or inside the blocks compared at once, is swapped for something else:
@@ -282,6 +290,49 @@ TEST(FieldReader, LongRunsOfOneNonAsciiSpaceAreReadInPhase)
                                              first_byte_differs, last_byte_differs})
                 EXPECT_EQ(risk::parse_field_integer(with_copy(other)), std::nullopt) << testing::PrintToString(other);
         }
+    }
+}
+
+#if defined(__SSE2__)
+// Whether the processor and the system run AVX2, asked of the processor
+// itself rather than of the compiler's run-time library: the CPUID bits,
+// and the system's saving of the vector registers' upper halves (XCR0).
+bool processor_runs_avx2()
+{
+    unsigned a, b, c, d;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX))
+        return false;
+    unsigned xcr0, xcr0_high;
+    __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0_high) : "c"(0));
+    constexpr unsigned sse_and_avx_state = 0x6;
+    return (xcr0 & sse_and_avx_state) == sse_and_avx_state && __get_cpuid_count(7, 0, &a, &b, &c, &d) &&
+           (b & bit_AVX2);
+}
+#endif
+
+// A path the processor lacks would stop the program at its first long run
+// of blanks; one it has and the build compiled must be there to be taken,
+// and the widest of them is.
+TEST(ReaderPaths, AreThoseTheBuildHasAndTheProcessorRuns)
+{
+    using risk::reader_paths::Path;
+#if defined(__SSE2__)
+    std::vector<Path> expected = {Path::portable, Path::sse2};
+    if (processor_runs_avx2())
+        expected.push_back(Path::avx2);
+#elif defined(__aarch64__)
+    const std::vector<Path> expected = {Path::portable, Path::neon};
+#else
+    const std::vector<Path> expected = {Path::portable};
+#endif
+    const auto available = risk::reader_paths::available();
+    EXPECT_EQ(std::vector<Path>(available.begin(), available.end()), expected);
+    EXPECT_EQ(risk::reader_paths::current(), expected.back());
+    for (const Path other : {Path::portable, Path::sse2, Path::avx2, Path::neon}) {
+        const bool there = std::count(expected.begin(), expected.end(), other) == 1;
+        EXPECT_EQ(risk::reader_paths::force(other), there) << risk::reader_paths::name(other);
+        EXPECT_EQ(risk::reader_paths::current(), there ? other : expected.back());
+        risk::reader_paths::force(expected.back());
     }
 }
 
