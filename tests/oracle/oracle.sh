@@ -49,3 +49,28 @@ oracle_term() {
                              END { exit !found }' "$model_table" ||
         { echo "no $1 in $model_table" >&2; return 1; }
 }
+
+# oracle_marker N: marker N's row as the section "How the risk is
+# calculated" shows it, from its caption: its field (xN), dbSNP number,
+# gene (caption 4's Cyrillic letters as the Latin ones they look like) and
+# allele, and its coefficient as z takes it (oracle_term), space-separated.
+oracle_marker() {
+    local caption number gene allele
+    caption=$(oracle_text "caption$1") || return 1
+    number=${caption%%\\n*} gene=${caption#*\\n(ген } allele=${caption##*)_}
+    gene=$(sed 's/А/A/g; s/В/B/g; s/Е/E/g; s/К/K/g; s/М/M/g; s/Н/H/g; s/О/O/g; s/Р/P/g; s/С/C/g; s/Т/T/g; s/Х/X/g' \
+           <<<"${gene%%)_*}")
+    echo "x$1 $number $gene $allele $(oracle_term "marker$1")"
+}
+
+# oracle_sum: the sum that makes z, as that section writes it (with ASCII
+# minus signs): "z = -2.6776 + 0.943 × x1 + ...".
+oracle_sum() {
+    local sum n term
+    sum="z = $(oracle_term intercept)" || return 1
+    for n in 1 2 3 4; do
+        term=$(oracle_term "marker$n") || return 1
+        if [[ $term = -* ]]; then sum+=" - ${term#-} × x$n"; else sum+=" + $term × x$n"; fi
+    done
+    echo "$sum"
+}

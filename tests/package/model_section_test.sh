@@ -32,23 +32,16 @@ section=$(awk -v heading="${heading^^}" '/^[^ ]/ { inside = ($0 == heading) } in
 [ -n "$section" ] || fail "the manual page has no section ${heading^^}"
 rows=$(sed -E 's/−/-/g; s/^ +//; s/ +/ /g' <<<"$section")
 
-# Each marker's row: its field, dbSNP number, gene (caption 4's in Latin
-# letters) and allele from its caption, and its coefficient as z takes it.
-latin() { sed 's/А/A/g; s/В/B/g; s/Е/E/g; s/К/K/g; s/М/M/g; s/Н/H/g; s/О/O/g; s/Р/P/g; s/С/C/g; s/Т/T/g; s/Х/X/g'; }
-sum="z = $(oracle_term intercept)"
+# Each marker's row, as its caption names it.
 for n in 1 2 3 4; do
-    caption=$(oracle_text "caption$n")
-    number=${caption%%\\n*} gene=${caption#*\\n(ген } allele=${caption##*)_}
-    gene=$(latin <<<"${gene%%)_*}")
-    term=$(oracle_term "marker$n")
-    grep -qxF "x$n $number $gene $allele $term" <<<"$rows" ||
-        { echo "$section"; fail "the manual page has no row \"x$n $number $gene $allele $term\""; }
-    if [[ $term = -* ]]; then sum+=" - ${term#-} × x$n"; else sum+=" + $term × x$n"; fi
+    row=$(oracle_marker "$n")
+    grep -qxF "$row" <<<"$rows" || { echo "$section"; fail "the manual page has no row \"$row\""; }
 done
 grep -qxF "intercept $(oracle_term intercept)" <<<"$rows" ||
     { echo "$section"; fail "the manual page has no row \"intercept $(oracle_term intercept)\""; }
 text=$(flat <<<"$section")
 threshold="p ≥ $(oracle_term threshold)"
+sum=$(oracle_sum)
 for expected in "$sum" "p = 1 / (1 + e^(-z))" "$threshold"; do
     grep -qF -- "$expected" <<<"$text" || { echo "$text"; fail "the manual page does not say \"$expected\""; }
 done
