@@ -141,8 +141,9 @@ void replace_all(std::string& text, std::string_view placeholder, const std::str
         text.replace(at, placeholder.size(), value);
 }
 
-// Printable ASCII but what some format reads as markup, and the three
-// signs above: a paragraph then means the same in every format.
+// Printable ASCII but what some format reads as markup, and the signs
+// above: a text then means the same in every format, and needs no escape
+// in any but roff.
 void check_plain(const std::string& text)
 {
     for (std::size_t at = 0; at < text.size();) {
@@ -186,6 +187,9 @@ Section read_section(const std::string& text_file)
         fail(text_file + " has no heading and paragraphs");
     Section section{blocks.front(), {blocks.begin() + 1, blocks.end()}};
     check_plain(section.heading);
+    for (const Row& row : table())
+        for (const std::string& cell : row)
+            check_plain(cell);
     for (std::string& paragraph : section.paragraphs) {
         if (paragraph == table_placeholder)
             continue;
@@ -196,27 +200,13 @@ Section read_section(const std::string& text_file)
     return section;
 }
 
-std::string html_escaped(std::string_view text)
-{
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 std::string html(const Section& section)
 {
     std::ostringstream out;
-    out << "<details id=\"model\">\n<summary>" << html_escaped(section.heading) << "</summary>\n";
+    out << "<details id=\"model\">\n<summary>" << section.heading << "</summary>\n";
     for (const std::string& paragraph : section.paragraphs) {
         if (paragraph != table_placeholder) {
-            out << "<p>" << html_escaped(paragraph) << "</p>\n";
+            out << "<p>" << paragraph << "</p>\n";
             continue;
         }
         out << "<table>\n";
@@ -225,7 +215,7 @@ std::string html(const Section& section)
             const char* const cell = heading_row ? "th" : "td";
             out << "<tr>";
             for (const std::string& text : row)
-                out << '<' << cell << '>' << html_escaped(text) << "</" << cell << '>';
+                out << '<' << cell << '>' << text << "</" << cell << '>';
             out << "</tr>\n";
             heading_row = false;
         }
@@ -236,10 +226,9 @@ std::string html(const Section& section)
 }
 
 // roff's own names for the signs; a line must not begin with a control
-// character.
+// character. (A plain text has no backslash.)
 std::string roff_escaped(std::string text)
 {
-    replace_all(text, "\\", "\\e");
     replace_all(text, minus, "\\-");
     replace_all(text, at_least, "\\(>=");
     replace_all(text, times, "\\(mu");
@@ -344,7 +333,7 @@ std::string appstream(const Section& section)
     std::ostringstream out;
     for (const std::string& paragraph : section.paragraphs)
         if (paragraph != table_placeholder) {
-            std::string text = html_escaped(paragraph);
+            std::string text = paragraph;
             replace_all(text, no_break, " ");
             out << "    <p>\n      " << text << "\n    </p>\n";
         }
