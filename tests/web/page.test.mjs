@@ -588,17 +588,22 @@ const CASES = [
                     assert.ok(lower.top >= upper.bottom - 0.5, `${COLUMN_ORDER[k]} overlaps ${COLUMN_ORDER[k - 1]}`);
             }
             // How the risk is calculated: after the verdict, a finger's
-            // target, and open, as readable and as narrow as the rest.
+            // target, and open, as readable and as narrow as the rest, no
+            // cell of its table broken over two lines.
             await openModelSection(s);
             const model = await s.run(`const section = document.getElementById('model'),
                     parts = [...section.querySelectorAll('*')], summary = section.querySelector('summary').getBoundingClientRect();
+                const lines = cell => { const range = document.createRange(); range.selectNodeContents(cell);
+                    return range.getClientRects().length; };
                 return {top: section.getBoundingClientRect().top, summaryHeight: summary.height,
+                    broken: [...section.querySelectorAll('th, td')].filter(cell => lines(cell) > 1).map(cell => cell.textContent),
                     smallest: Math.min(...parts.map(part => parseFloat(getComputedStyle(part).fontSize))),
                     right: Math.max(...parts.map(part => part.getBoundingClientRect().right)),
                     scrollWidth: document.documentElement.scrollWidth};`);
             assert.ok(model.top >= boxes.get('result_label').bottom - 0.5, 'the section above the verdict');
             assert.ok(model.summaryHeight >= 44, `the section's summary: ${model.summaryHeight} px high`);
             assert.ok(model.smallest >= 12, `${model.smallest}px text in the section`);
+            assert.deepEqual(model.broken, []);
             assert.ok(model.right <= innerWidth && model.scrollWidth <= innerWidth,
                 `the open section reaches ${model.right} px, the page ${model.scrollWidth} px`);
         },
