@@ -55,8 +55,10 @@ SCREEN_READER_TEST_PACKAGES := orca speech-dispatcher speech-dispatcher-espeak-n
 SERVER_TEST_PACKAGES := nginx apache2-bin media-types openssl curl
 # diffoscope shows where two builds differ;
 # gpg (with its agent, which it does not depend on) and gpgv sign and check
-# the release in its test.
+# the release in its test; libxtst-dev and libxdamage-dev build the press
+# benchmark's real X input and its watch on the window's drawing.
 TEST_PACKAGES := $(BUILD_PACKAGES) $(FUZZ_PACKAGES) xvfb xauth xdotool libx11-dev imagemagick \
+                 libxtst-dev libxdamage-dev \
                  x11-utils x11-xserver-utils desktop-file-utils file appstream \
                  diffoscope-minimal gpg gpg-agent gpgv xz-utils \
                  groff-base python3 $(THEME_TEST_PACKAGES) $(WAYLAND_TEST_PACKAGES) \
@@ -227,9 +229,10 @@ deps:
 test-deps:
 	scripts/ensure-packages.sh $(TEST_PACKAGES)
 
-# Parsing throughput beside memchr, start-up beside a one-label Qt window, the
-# page beside a static page, and the hosted site's first visit and
-# Lighthouse performance beside the same site without its scripts: each
+# Parsing throughput beside memchr, start-up beside a one-label Qt window,
+# Return's and a click's answer beside Space's, the page beside a static
+# page, and the hosted site's first visit and Lighthouse performance beside
+# the same site without its scripts: each
 # part (`make bench-PART`) writes its figures to $(BENCH_RESULTS), and
 # the table of them all, with their goals (bench/goals.tsv), goes to
 # $(BENCH_TABLE) and to the top of BENCHMARKS.md. The parts run one after
@@ -238,7 +241,7 @@ test-deps:
 BENCH_RESULTS := $(BENCH_DIR)/results
 BENCH_TABLE := $(BENCH_DIR)/BENCHMARKS.table.md
 BENCH_PLAIN_DIR := $(BENCH_DIR)/not-hardened
-BENCH_PARTS := parse calculate startup hardening page site lighthouse
+BENCH_PARTS := parse calculate startup press hardening page site lighthouse
 # What the part named by the target writes to (and first removes).
 BENCH_RECORD = $(BENCH_RESULTS)/$(@:bench-%=%)
 .PHONY: bench-build bench-report $(BENCH_PARTS:%=bench-%)
@@ -273,6 +276,12 @@ bench-calculate: bench-build
 bench-startup: bench-build
 	rm -f $(BENCH_RECORD).tsv
 	BENCH_RECORDS=$(BENCH_RECORD).tsv bench/startup.sh $(BENCH_DIR)
+
+# Space, Return and a click on Calculate, by real X input, to the answer
+# drawn.
+bench-press: bench-build
+	rm -f $(BENCH_RECORD).tsv
+	BENCH_RECORDS=$(BENCH_RECORD).tsv $(XVFB_RUN) bench/press.sh $(BENCH_DIR)
 
 # The same sources without the hardening flags, beside the hardened build.
 bench-hardening: bench-build

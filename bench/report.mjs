@@ -169,6 +169,18 @@ const startup = (measure, goal, unit, format) => {
         ratioText: f => `${interval(byRuns(f, 'label').ratio, ...byRuns(f, 'label').spread)}; ` +
             `${ratioText(byRuns(f, 'empty').ratio)} of the empty window`};
 };
+// A press of Calculate to its answer drawn, in the figures KIND_ms that
+// bench/press.sh writes, each round's presses paired.
+const press = (measure, goal, kind, floorKind, floorText) => {
+    const presses = (f, name) => series(f, `${name}_ms`);
+    const byRuns = f => paired(presses(f, kind), presses(f, floorKind));
+    return {measure, parts: ['press'], goal,
+        figure: f => `${ms(f(`${kind}_ms`))} (${medianInterval(presses(f, kind)).map(ms).join('–')}), ` +
+            `${f('rounds')} presses`,
+        floor: f => `${floorText}: ${ms(f(`${floorKind}_ms`))}`,
+        ratio: f => byRuns(f).ratio,
+        spread: f => byRuns(f).spread};
+};
 const ROWS = [
     reader('reader: 10 MB of ASCII blanks, then "1"', 'ascii_blanks_10MB', 'reader-ascii'),
     reader('reader: 3 MB of U+3000, then "1"', 'ideographic_spaces_3MB', 'reader-ideographic'),
@@ -194,6 +206,12 @@ const ROWS = [
         ratio: f => f('calculate_with_pasted_megabyte') / f('evaluate_with_pasted_megabyte')},
     startup('start-up: exec to the mapped window', 'startup-time', 'ms', ms),
     startup('start-up: resident memory then', 'startup-memory', 'kb', kB),
+    press('press: Space on the focused Calculate, to the answer drawn', 'press-space', 'space', 'click',
+        'peer, a click on it'),
+    press('press: Return on the focused Calculate, to the answer drawn', 'press-return', 'return', 'space',
+        'Space on the same button'),
+    press('press: a click on Calculate, to the answer drawn', 'press-click', 'click', 'space',
+        'Space on the focused button'),
     hardened('hardening: start-up to the mapped window', 'startup', ms),
     hardened('hardening: the reader on 10 MB of ASCII blanks', 'ascii', x => time(x * 1e3)),
     hardened('hardening: the reader on 3 MB of U+3000', 'ideographic', x => time(x * 1e3)),

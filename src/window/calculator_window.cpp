@@ -18,6 +18,7 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -185,13 +186,28 @@ void announce(const CalculatorWindow& window, const QString& text)
 #endif
 }
 
-// Enter and Return press the focused button, as Space does; in a field
-// they still do nothing.
+// How long Return and Enter leave the button drawn pressed: as long as the
+// toolkit's animateClick holds it down, but after the answer, not before.
+constexpr int pressed_look_ms = 100;
+
+// Enter and Return press the focused button as Space does, and answer as
+// soon: drawn pressed at once (the click leaves the pressed drawing on the
+// screen until the button is next drawn), clicked, then drawn again as it
+// is. A held key presses once, as Space does. In a field they still do
+// nothing.
 void press_on_enter(QPushButton* button)
 {
-    for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
-        QObject::connect(new QShortcut(key, button, nullptr, nullptr, Qt::WidgetShortcut),
-                         &QShortcut::activated, button, &QPushButton::animateClick);
+    const auto press = [button] {
+        button->setDown(true);
+        button->repaint();
+        button->click();
+        QTimer::singleShot(pressed_look_ms, button, [button] { button->update(); });
+    };
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* shortcut = new QShortcut(key, button, nullptr, nullptr, Qt::WidgetShortcut);
+        shortcut->setAutoRepeat(false);
+        QObject::connect(shortcut, &QShortcut::activated, button, press);
+    }
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ echo "\$1" >>"$work/started"
 exec "\$@"
 SH
 chmod +x "$work/emulator"
-script_tests='^(unicode_tables_are_current|no_display)$'
+script_tests='^(unicode_tables_are_current|startup_failures)$'
 
 configure() { # folder cmake-options...
     local dir=$1

@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QBackingStore>
 #include <QClipboard>
 #include <QFile>
 #include <QFontInfo>
@@ -12,6 +13,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
 
@@ -154,6 +156,20 @@ bool fits_its_text(QLabel* label)
 {
     const QSize needed = QFontMetrics(label->font()).size(0, label->text());
     return label->width() >= needed.width() && label->height() >= needed.height();
+}
+
+// What the screen shows of the widget: the window's drawing as it stands
+// (offscreen, the image its backing store draws into), not the widget
+// drawn afresh.
+QImage on_screen(QWidget* widget)
+{
+    QPaintDevice* drawing = widget->window()->backingStore()->paintDevice();
+    if (drawing->devType() != QInternal::Image)
+        return {};
+    const QRectF area(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+    const qreal scale = widget->devicePixelRatioF();
+    return static_cast<const QImage*>(drawing)->copy(
+        QRectF(area.topLeft() * scale, area.size() * scale).toAlignedRect());
 }
 
 // The window's widgets that are drawn: all but the announcer.
@@ -425,7 +441,8 @@ private slots:
         QCOMPARE(field->text(), QStringLiteral("1"));
         QVERIFY(window.result_z->text().isEmpty());
         // Space on the focused button presses it, as everywhere in the
-        // toolkit, and so do Return and the keypad's Enter.
+        // toolkit, and so do Return and the keypad's Enter: the answer is
+        // there as soon as the key is handled, with no timer to wait for.
         const struct {
             Qt::Key key;
             QString field_1;
@@ -437,8 +454,40 @@ private slots:
         for (const auto& press : presses) {
             field->setText(press.field_1);
             QTest::keyClick(button, press.key);
-            QTRY_COMPARE(window.result_z->text(), press.z_line);
+            QCOMPARE(window.result_z->text(), press.z_line);
         }
+    }
+
+    // What a person sees as the key goes down: Return and Enter draw the
+    // button pressed as Space does, still so for a moment after the answer,
+    // then as it is again.
+    void return_and_enter_show_the_button_pressed_as_space_does()
+    {
+        button->setFocus();
+        const QImage up = on_screen(button);
+        QTest::keyPress(button, Qt::Key_Space);
+        const QImage pressed = on_screen(button);
+        QTest::keyRelease(button, Qt::Key_Space);
+        QVERIFY(pressed != up);
+        QCOMPARE(on_screen(button), up);
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            QTest::keyClick(button, key);
+            QCOMPARE(on_screen(button), pressed);
+            QTRY_COMPARE(on_screen(button), up);
+        }
+    }
+
+    // A held key repeats; like Space, Return presses once until it is let
+    // go, so that a screen reader speaks the answer once.
+    void a_held_return_presses_once()
+    {
+        QSignalSpy presses(button, &QPushButton::clicked);
+        button->setFocus();
+        QTest::keyPress(button, Qt::Key_Return);
+        for (int repeat = 0; repeat < 3; ++repeat)
+            QTest::simulateEvent(button, true, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QTest::keyRelease(button, Qt::Key_Return);
+        QCOMPARE(presses.count(), 1);
     }
 
     void resizing_moves_nothing()

@@ -29,6 +29,16 @@ red=$(wait_for_red_pixels "$window" "$verdict_area")
 echo "red pixels in the verdict line: $red"
 [ "$red" -gt 50 ] || { echo "FAIL: no red RISK verdict after the calculation"; exit 1; }
 
+# Return on the focused button answers as the click does: field 4 back to
+# 0, Tab to the button, Return, and the verdict is NORMAL in black.
+xdotool mousemove --window "$window" $(oracle_at entry4 15 12) click 1
+xdotool key ctrl+a
+xdotool type 0
+xdotool key Tab Return
+wait_until no_red_pixels "$window" "$verdict_area" ||
+    { echo "FAIL: Return on the button did not answer"; exit 1; }
+echo "Return on the button: the verdict is no longer red"
+
 "$send_wm_delete" "$window"
 status=0
 timeout "$patience_seconds" tail --pid="$program_pid" -f /dev/null || { echo "FAIL: the program did not end"; exit 1; }

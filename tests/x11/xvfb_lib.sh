@@ -54,6 +54,7 @@ wait_for_red_pixels() {
     red_pixels "$window" "$geometry"
 }
 more_than_50_red() { [ "$(red_pixels "$1" "$2")" -gt 50 ]; }
+no_red_pixels() { [ "$(red_pixels "$1" "$2")" -eq 0 ]; }
 
 # Waits until something is drawn inside a rectangle of the window: more
 # than one colour where there was only the background.
