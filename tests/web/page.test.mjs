@@ -123,7 +123,10 @@ async function windowArea(s) {
     return crop(decodePng(await s.pageScreenshot()),
         {x: 0, y: 0, width: Math.round(WINDOW.width * ratio), height: Math.round(WINDOW.height * ratio)});
 }
-const differingPixels = (one, other) => one.pixels.filter((pixel, k) => pixel.join() !== other.pixels[k].join()).length;
+// Pixels that differ by more than WebKit's redrawing of the same text,
+// whose grey levels come out one off now and then.
+const differingPixels = (one, other) => one.pixels.filter((pixel, k) =>
+    pixel.some((level, channel) => Math.abs(level - other.pixels[k][channel]) > 16)).length;
 
 // Every element of the window, in document order, by id (a Map).
 const geometry = async s => {
