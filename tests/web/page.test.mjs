@@ -109,8 +109,9 @@ const MODEL_ROWS = [...CAPTIONS.map((caption, k) => {
 const MODEL_SUM = 'z = ' + signed(MODEL.intercept) + MODEL.markers.map(({coefficient, subtracted}, k) =>
     ` ${subtracted ? '\u2212' : '+'} ${coefficient} × x${k + 1}`).join('');
 const modelSection = s => s.run(`const section = document.getElementById('model'),
-        box = section.getBoundingClientRect(), origin = document.getElementById('window').getBoundingClientRect();
-    return {open: section.open, top: box.top - origin.top, tableShown: box.height > section.querySelector('summary').getBoundingClientRect().bottom - box.top + 1,
+        box = section.getBoundingClientRect(), origin = document.getElementById('window').getBoundingClientRect(),
+        summary = section.querySelector('summary').getBoundingClientRect();
+    return {open: section.open, top: box.top - origin.top, tableShown: box.bottom > summary.bottom + 1,
         heads: [...section.querySelectorAll('tr:first-child > *')].map(cell => cell.tagName),
         rows: [...section.querySelectorAll('tr')].slice(1).map(row => [...row.cells].map(cell => cell.textContent)),
         text: section.textContent};`).then(found => ({...found, text: found.text.replace(/\s+/g, ' ')}));
