@@ -3,7 +3,7 @@
 # window's captions as the page, the manual page and the AppStream
 # metadata are built, and as the README's copy is checked.
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/build-machine-program.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/run-while-building.cmake)
 set(CARDIO_MODEL_SECTION_TEXT ${PROJECT_SOURCE_DIR}/packaging/model_section.txt)
 
 # cardio_write_model_section(FORMAT OUTPUT [TEMPLATE]): the section alone,
