@@ -16,9 +16,19 @@ string(REGEX REPLACE "\\.[^.]*$" "" CARDIO_DEVELOPER_ID "${app_id}")
 
 set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
 set(generated_dir ${PROJECT_BINARY_DIR}/packaging)
-configure_file(${packaging_dir}/app.metainfo.xml.in ${generated_dir}/${app_id}.metainfo.xml @ONLY)
+# How the risk is calculated goes into the manual page and the metadata
+# as they are built, from the core's constants (cmake/model-section.cmake):
+# configure_file leaves its placeholder as it is. The README's copy is
+# written too, for its test.
+set(MODEL_SECTION @MODEL_SECTION@)
+configure_file(${packaging_dir}/app.metainfo.xml.in ${generated_dir}/${app_id}.metainfo.xml.in @ONLY)
 configure_file(${packaging_dir}/app.desktop.in ${generated_dir}/${app_id}.desktop @ONLY)
-configure_file(${packaging_dir}/cardio-risk-calc.1.in ${generated_dir}/cardio-risk-calc.1 @ONLY)
+configure_file(${packaging_dir}/cardio-risk-calc.1.in ${generated_dir}/cardio-risk-calc.1.in @ONLY)
+include(${PROJECT_SOURCE_DIR}/cmake/model-section.cmake)
+cardio_write_model_section(appstream ${generated_dir}/${app_id}.metainfo.xml ${generated_dir}/${app_id}.metainfo.xml.in)
+cardio_write_model_section(man ${generated_dir}/cardio-risk-calc.1 ${generated_dir}/cardio-risk-calc.1.in)
+cardio_write_model_section(markdown ${generated_dir}/model_section.md)
+add_custom_target(metadata ALL DEPENDS ${generated_dir}/${app_id}.metainfo.xml ${generated_dir}/model_section.md)
 
 # The manual page compressed with no time stamp in it (gzip -n), so that
 # the same sources give the same bytes.

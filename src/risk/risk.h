@@ -15,8 +15,20 @@ struct RiskResult {
     bool at_risk;
 };
 
-// Logistic regression over four genotype indicators in marker order
-// (rs2232228 HAS3 G, rs35068180 MMP-3 5A, rs243866 MMP-2 A, rs3918242 MMP-9 T).
+// The model's constants, each the literal its authors give, whose digits
+// are the double's shortest decimal: the page, the manual page and the
+// README show them as format_number writes them.
+namespace model {
+inline constexpr double intercept = -2.6776;
+// In marker order (rs2232228 HAS3 G, rs35068180 MMP-3 5A, rs243866 MMP-2 A,
+// rs3918242 MMP-9 T). z subtracts marker 3's, the only protective marker,
+// and adds the others'.
+inline constexpr std::array<double, 4> coefficients = {0.943, 2.096, 1.9597, 3.0309};
+inline constexpr std::array<bool, 4> subtracted = {false, false, true, false};
+inline constexpr double warning_value = 0.5874;  // smallest probability judged at risk
+}  // namespace model
+
+// Logistic regression over four genotype indicators in marker order.
 // Each indicator must be 0 or 1; evaluate_fields guarantees that.
 RiskResult evaluate_risk(int x1, int x2, int x3, int x4);
 

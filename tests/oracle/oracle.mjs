@@ -32,3 +32,18 @@ const answerRows = readFileSync(new URL('answers.tsv', import.meta.url), 'utf8')
 export const ANSWERS = Object.fromEntries(answerRows.filter(([key]) => key !== 'rejected')
     .map(([markers, ...lines]) => [markers, lines.slice(0, 3)]));
 export const ERROR = answerRows.find(([key]) => key === 'rejected')[1];
+
+// The model's constants (model.tsv, whose header says what each column
+// holds), as their literals: MODEL.intercept, MODEL.threshold, and
+// MODEL.markers, each marker's coefficient and whether z subtracts it.
+const modelRows = readFileSync(new URL('model.tsv', import.meta.url), 'utf8')
+    .split('\n')
+    .filter(line => line && !line.startsWith('#'))
+    .map(line => line.split('\t'));
+const modelRow = name => modelRows.find(([key]) => key === name);
+export const MODEL = {
+    intercept: modelRow('intercept')[1],
+    threshold: modelRow('threshold')[1],
+    markers: [1, 2, 3, 4].map(k => ({coefficient: modelRow(`marker${k}`)[1],
+        subtracted: modelRow(`marker${k}`)[2] === 'subtracts'})),
+};

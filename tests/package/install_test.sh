@@ -48,7 +48,7 @@ for element in '<name xml:lang="ru">' '<summary xml:lang="ru">' '<p xml:lang="ru
                "<icon type=\"stock\">$app_id</icon>"; do
     grep -qF "$element" "$metainfo" || fail "AppStream metadata lacks $element"
 done
-man_warnings=$(zcat "$prefix/share/man/man1/cardio-risk-calc.1.gz" | groff -man -ww -z 2>&1)
+man_warnings=$(zcat "$prefix/share/man/man1/cardio-risk-calc.1.gz" | groff -t -man -ww -z 2>&1)
 [ -z "$man_warnings" ] || { echo "$man_warnings"; fail "the manual page renders with warnings"; }
 cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build_dir/CMakeCache.txt"; }
 version=$(cache_value CMAKE_PROJECT_VERSION)

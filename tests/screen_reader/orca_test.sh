@@ -117,7 +117,8 @@ orca --debug-file "$log" >"$work/orca.out" 2>&1 &
 orca_pid=$!
 
 # Each utterance in the log, on one line, then a tab and the language of
-# its voice ("default": the voice of Orca's settings, English here).
+# its voice ("default": the voice of Orca's settings, English here); a
+# no-break space in it is a space.
 spoken_since() { # line
     tail -n +"$1" "$log" | awk '
         function end_of_utterance(  voice, language) {
@@ -130,7 +131,8 @@ spoken_since() { # line
         }
         / - SPEECH OUTPUT: \x27/ { speaking = 1; text = $0; sub(/.* - SPEECH OUTPUT: \x27/, "", text)
                                   end_of_utterance(); next }
-        speaking                { line = $0; sub(/^ +/, "", line); text = text " " line; end_of_utterance() }'
+        speaking                { line = $0; sub(/^ +/, "", line); text = text " " line; end_of_utterance() }' |
+        sed 's/\xc2\xa0/ /g'
 }
 log_lines() { wc -l <"$log"; }
 
@@ -316,7 +318,7 @@ run_scenario() { # target
         # A browser starts slowly; Orca meets its window as a frame, or,
         # when the page already has the focus, as its document or at once
         # at the page's heading.
-        match=any expect_spoken "$target: start" "$from" "frame" "document web" "heading 1"
+        match=any expect_spoken "$target: start" "$from" "frame" "document web" "heading 1" "heading level 1"
         # Until the page has the focus, a browser's first Tab may go to the
         # document itself; a user would press it again.
         local tabs
@@ -353,7 +355,51 @@ run_scenario() { # target
         esac
         step "$target: $press" "$press" "${heard[@]}"
     done
+    [ "$target" = window ] || read_model_section "$target"
     stop_target "$target_window"
+}
+
+# The page's section on how the risk is calculated, after the button:
+# opened from the keyboard, then read on line by line, as a user reads it
+# in browse mode: what a field's 1 means, each marker's row of the table
+# with its caption's marker, gene and allele and its coefficient, the
+# intercept, the sum that makes z, the threshold, and that it is not a
+# diagnosis. The minus signs are the section's (U+2212).
+read_model_section() { # target
+    local from
+    from=$(($(log_lines) + 1))
+    step "$1: Tab to how the risk is calculated" "Tab" "How the risk is calculated" "collapsed"
+    step "$1: Space opens it" "space" "expanded"
+    # Orca 43 takes a toggle button for a form control and enters focus
+    # mode, where arrows read nothing.
+    if spoken_all "$from" "Focus mode"; then
+        step "$1: back to browse mode" "Insert+a" "Browse mode"
+    fi
+    local minus=$'\u2212' rows=() n
+    for n in 1 2 3 4; do
+        rows+=($(oracle_marker "$n" | sed "s/ -/ $minus/"))
+    done
+    read_on "$1: the section, line by line" "allele named at the end of its marker's caption" "${rows[@]}" \
+        "intercept" "$(oracle_term intercept | sed "s/-/$minus/")" "$(oracle_sum | sed "s/-/$minus/g")" \
+        "p ≥ $(oracle_term threshold)" "not a diagnosis"
+}
+
+# Presses Down, each time once Orca has spoken the line before, until
+# everything expected has been spoken since the step began.
+read_on() { # name text...
+    local name=$1 from presses=0 line
+    shift
+    from=$(($(log_lines) + 1))
+    while ! spoken_all "$from" "$@" && [ "$presses" -lt 40 ]; do
+        line=$(($(log_lines) + 1))
+        press_keys Down
+        presses=$((presses + 1))
+        wait_until spoken_at_all "$line" || break
+    done
+    expect_spoken "$name (Down pressed $presses times)" "$from" "$@"
+}
+spoken_at_all() { # from_line
+    tail -n +"$1" "$log" | grep -q ' - SPEECH OUTPUT: ' && orca_idle
 }
 
 for target in "${targets[@]}"; do

@@ -15,7 +15,7 @@ import {ENGINES, LIMITS, LOADER_FALLBACK_MS, SMALL_SCREENS, launch, longFieldBla
 import {StaticServer} from './static_server.mjs';
 import {bound} from '../../bench/goals.mjs';
 import {countNear, crop, decodePng, textContrast} from '../pixels.mjs';
-import {ANSWERS, COLOURS, ERROR, RGB, WIDGETS, WINDOW, widget} from '../oracle/oracle.mjs';
+import {ANSWERS, COLOURS, ERROR, MODEL, RGB, WIDGETS, WINDOW, widget} from '../oracle/oracle.mjs';
 
 const PAGE = path.resolve(process.argv[2]);
 const engines = process.argv.length > 3 ? process.argv.slice(3) : ENGINES;
@@ -93,6 +93,43 @@ function assertOnlyTheRedVerdict(violations, afterRisk) {
 // The column a narrow screen shows: in reading order, one under the other.
 const COLUMN_ORDER = ['main_label', 'category', 'category_desc', 'caption1', 'entry1', 'caption2', 'entry2',
     'caption3', 'entry3', 'caption4', 'entry4', 'calculate', 'result_z', 'result_p', 'result_label'];
+
+// How the risk is calculated, below the results: what the model's
+// constants and the markers' captions (the oracle's) make its table and
+// sum, with a minus sign for a negative number and caption 4's Cyrillic
+// gene in Latin letters.
+const signed = literal => literal.replace(/^-/, '\u2212');
+const LATIN = {'А': 'A', 'В': 'B', 'Е': 'E', 'К': 'K', 'М': 'M', 'Н': 'H', 'О': 'O', 'Р': 'P', 'С': 'C', 'Т': 'T', 'Х': 'X'};
+const MODEL_ROWS = [...CAPTIONS.map((caption, k) => {
+    const [, number, gene, allele] = caption.match(/^(rs\d+)\n\(ген (.+)\)_(.+)$/);
+    const {coefficient, subtracted} = MODEL.markers[k];
+    return [`x${k + 1}`, number, gene.replace(/[А-Я]/g, letter => LATIN[letter] ?? letter), allele,
+        signed(subtracted ? `-${coefficient}` : coefficient)];
+}), ['', 'intercept', '', '', signed(MODEL.intercept)]];
+const MODEL_SUM = 'z = ' + signed(MODEL.intercept) + MODEL.markers.map(({coefficient, subtracted}, k) =>
+    ` ${subtracted ? '\u2212' : '+'} ${coefficient} × x${k + 1}`).join('');
+const modelSection = s => s.run(`const section = document.getElementById('model'),
+        box = section.getBoundingClientRect(), origin = document.getElementById('window').getBoundingClientRect(),
+        summary = section.querySelector('summary').getBoundingClientRect();
+    return {open: section.open, top: box.top - origin.top, tableShown: box.bottom > summary.bottom + 1,
+        heads: [...section.querySelectorAll('tr:first-child > *')].map(cell => cell.tagName),
+        rows: [...section.querySelectorAll('tr')].slice(1).map(row => [...row.cells].map(cell => cell.textContent)),
+        text: section.textContent};`).then(found => ({...found, text: found.text.replace(/\s+/g, ' ')}));
+const openModelSection = s => s.run("document.getElementById('model').open = true");
+
+// The window's area of the page as drawn, after the last change.
+async function windowArea(s) {
+    await s.run('return new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))');
+    const ratio = await s.run('return devicePixelRatio');
+    return crop(decodePng(await s.pageScreenshot()),
+        {x: 0, y: 0, width: Math.round(WINDOW.width * ratio), height: Math.round(WINDOW.height * ratio)});
+}
+// Pixels that differ by more than WebKit's redrawing of the same parts:
+// its text's grey levels come out one off now and then, and the corners
+// of a field that has had the focus a little lighter (six pixels seen).
+const differingPixels = (one, other) => one.pixels.filter((pixel, k) =>
+    pixel.some((level, channel) => Math.abs(level - other.pixels[k][channel]) > 16)).length;
+const REDRAWN_CORNERS = 16;
 
 // Every element of the window, in document order, by id (a Map).
 const geometry = async s => {
@@ -234,6 +271,50 @@ const CASES = [
             await s.run("const e = document.getElementById('entry4'); e.value += 'x'");
             await pressCalculate(s);
             assert.equal((await resultLines(s))[0], ERROR);
+        },
+    },
+    {
+        name: 'how the risk is calculated: closed below the window, opened from the keyboard after the button, ' +
+            'the model\'s constants with their literals\' digits and each marker as its caption names it',
+        async run(s, t) {
+            const closed = await modelSection(s), before = await windowArea(s);
+            assert.deepEqual([closed.open, closed.tableShown], [false, false]);
+            assert.ok(closed.top >= WINDOW.height, `the section at ${closed.top} px, in the window's area`);
+            for (let k = 0; k < 6; ++k)
+                await s.press('Tab');
+            assert.deepEqual(await s.run('return [document.activeElement.tagName, document.activeElement.textContent]'),
+                ['SUMMARY', 'How the risk is calculated']);
+            await pressFocusedButton(s, t);
+            await waitFor(async () => (await modelSection(s)).tableShown, 'the section open');
+            const {open, heads, rows, text} = await modelSection(s);
+            assert.equal(open, true);
+            assert.deepEqual(heads, Array(5).fill('TH'));
+            assert.deepEqual(rows, MODEL_ROWS);
+            for (const said of [MODEL_SUM, 'p = 1 / (1 + e^(\u2212z))', `p \u2265 ${MODEL.threshold}`])
+                assert.ok(text.includes(said), `"${said}" in "${text}"`);
+            // Opened, and focused, it leaves the window's area as it was.
+            const changed = differingPixels(before, await windowArea(s));
+            assert.ok(changed <= REDRAWN_CORNERS, `${changed} pixels of the window's area changed`);
+        },
+    },
+    {
+        name: 'by hand from the section\'s table, field 4 alone gives z 0.3533, p 0.5874 and RISK, as the page answers ' +
+            'to the table\'s digits',
+        async run(s) {
+            await openModelSection(s);
+            const {rows, text} = await modelSection(s);
+            const number = shown => Number(shown.replace('\u2212', '-'));
+            const coefficient = name => number(rows.find(row => row.includes(name))[4]);
+            const decimals = Math.max(...rows.map(row => row[4].split('.')[1].length));
+            const threshold = number(text.match(/p \u2265 ([0-9.]+)/)[1]);
+            const z = coefficient('intercept') + coefficient('x4'), p = 1 / (1 + Math.exp(-z));
+            const byHand = [z.toFixed(decimals), p.toFixed(decimals), p >= threshold ? 'RISK' : 'NORMAL'];
+            assert.deepEqual(byHand, ['0.3533', '0.5874', 'RISK']);
+            await typeInto(s, 3, '1');
+            await pressCalculate(s);
+            const [zLine, pLine, verdict] = await resultLines(s);
+            assert.deepEqual([number(zLine.slice(3)).toFixed(decimals), number(pLine.slice(3)).toFixed(decimals), verdict],
+                byHand);
         },
     },
     {
@@ -444,10 +525,13 @@ const CASES = [
                     assert.equal((await resultLines(s))[2], MARKER_4[2]);
                     // The engine's own log where it keeps one (Firefox's has
                     // no file: requests); the page's Resource Timing too.
-                    // Its icon is a data: URL inside it.
+                    // Its icon is a data: URL inside it. Firefox logs the
+                    // font of its own style sheet's disclosure marker, a
+                    // data: URL too; the page's policy lets it load no font.
                     const icon = await s.run("return document.querySelector('link[rel=icon]').href");
+                    const engineFont = request => s.engine === 'firefox' && request.startsWith('data:font/');
                     if (s.requests && (where === url || s.engine === 'chromium'))
-                        assert.deepEqual(s.requests.filter(request => request !== icon),
+                        assert.deepEqual(s.requests.filter(request => request !== icon && !engineFont(request)),
                             [where === url ? url : pathToFileURL(PAGE).href]);
                     assert.deepEqual(await s.run("return performance.getEntriesByType('resource').map(e => e.name)"), []);
                     // Nothing goes wrong quietly either: the one-file page
@@ -462,13 +546,16 @@ const CASES = [
         },
     },
     {
-        name: 'accessibility audit at desktop size, before and after a calculation',
+        name: 'accessibility audit at desktop size, before and after a calculation, and with how the risk is ' +
+            'calculated open',
         async run(s) {
             assertOnlyTheRedVerdict(await axeViolations(s), false);
             await pressCalculate(s);
             assertOnlyTheRedVerdict(await axeViolations(s), false);
             await typeInto(s, 3, '1');
             await pressCalculate(s);
+            assertOnlyTheRedVerdict(await axeViolations(s), true);
+            await openModelSection(s);
             assertOnlyTheRedVerdict(await axeViolations(s), true);
         },
     },
@@ -507,6 +594,25 @@ const CASES = [
                 if (upper.height && lower.height)
                     assert.ok(lower.top >= upper.bottom - 0.5, `${COLUMN_ORDER[k]} overlaps ${COLUMN_ORDER[k - 1]}`);
             }
+            // How the risk is calculated: after the verdict, a finger's
+            // target, and open, as readable and as narrow as the rest, no
+            // cell of its table broken over two lines.
+            await openModelSection(s);
+            const model = await s.run(`const section = document.getElementById('model'),
+                    parts = [...section.querySelectorAll('*')], summary = section.querySelector('summary').getBoundingClientRect();
+                const lines = cell => { const range = document.createRange(); range.selectNodeContents(cell);
+                    return range.getClientRects().length; };
+                return {top: section.getBoundingClientRect().top, summaryHeight: summary.height,
+                    broken: [...section.querySelectorAll('th, td')].filter(cell => lines(cell) > 1).map(cell => cell.textContent),
+                    smallest: Math.min(...parts.map(part => parseFloat(getComputedStyle(part).fontSize))),
+                    right: Math.max(...parts.map(part => part.getBoundingClientRect().right)),
+                    scrollWidth: document.documentElement.scrollWidth};`);
+            assert.ok(model.top >= boxes.get('result_label').bottom - 0.5, 'the section above the verdict');
+            assert.ok(model.summaryHeight >= 44, `the section's summary: ${model.summaryHeight} px high`);
+            assert.ok(model.smallest >= 12, `${model.smallest}px text in the section`);
+            assert.deepEqual(model.broken, []);
+            assert.ok(model.right <= innerWidth && model.scrollWidth <= innerWidth,
+                `the open section reaches ${model.right} px, the page ${model.scrollWidth} px`);
         },
     })),
     ...SMALL_SCREENS.map(screen => ({
@@ -531,12 +637,15 @@ const CASES = [
         },
     })),
     ...SMALL_SCREENS.slice(0, 1).map(screen => ({
-        name: `${screen.name}: accessibility audit before and after a calculation`,
+        name: `${screen.name}: accessibility audit before and after a calculation, and with how the risk is ` +
+            'calculated open',
         screen,
         async run(s) {
             assertOnlyTheRedVerdict(await axeViolations(s), false);
             await typeInto(s, 3, '1');
             await pressCalculate(s);
+            assertOnlyTheRedVerdict(await axeViolations(s), true);
+            await openModelSection(s);
             assertOnlyTheRedVerdict(await axeViolations(s), true);
         },
     })),
