@@ -36,13 +36,14 @@ skip_reason() { # output
     sed -n 's/^SKIPPED: //p' "$1" | tail -1 | grep . || echo "(it gave no reason)"
 }
 
-# Cases that a node:test suite skipped (TAP or spec reporter), with their
-# reasons counted.
+# Cases that a node:test suite skipped, with their reasons counted: TAP's
+# "ok N - NAME # SKIP REASON", and the spec reporter's "﹣ NAME (TIME) #
+# REASON" (Node 20 writes "# SKIP" there too, Node 22 not).
 skipped_cases() { # output
     local count
     count=$(sed -nE 's/^(# |ℹ )skipped ([0-9]+)$/\2/p' "$1" | tail -1)
     [ "${count:-0}" -gt 0 ] || return 0
-    echo "$count cases skipped: $(sed -nE 's/.* # SKIP (.*)/\1/p' "$1" | sort | uniq -c |
+    echo "$count cases skipped: $(sed -nE 's/.* # SKIP (.*)/\1/p; t; s/^ *﹣ .* # (.*)/\1/p' "$1" | sort | uniq -c |
         sed -E 's/^ *([0-9]+) /\1 × /' | paste -sd ';' | sed 's/;/; /g')"
 }
 
