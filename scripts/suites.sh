@@ -24,7 +24,12 @@
 # of their own.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
-release=${SUITE_RELEASE:-$(. /etc/os-release && echo "${VERSION_CODENAME:-unknown}")}
+# Unstable (and testing, which follows it) carries no version, and the
+# codename of the release to come: it is "sid" here, as TESTING.md names it.
+this_release() {
+    (. /etc/os-release && if [ -z "${VERSION_ID:-}" ]; then echo sid; else echo "${VERSION_CODENAME:-unknown}"; fi)
+}
+release=${SUITE_RELEASE:-$(this_release)}
 tab=$'\t'
 
 record() { # suite verdict [detail]

@@ -370,8 +370,20 @@ read_model_section() { # target
     from=$(($(log_lines) + 1))
     step "$1: Tab to how the risk is calculated" "Tab" "How the risk is calculated" "collapsed"
     step "$1: Space opens it" "space" "expanded"
-    # Orca 43 takes a toggle button for a form control and enters focus
-    # mode, where arrows read nothing.
+    # From Orca 50 on, its keys cannot be pressed here: it takes no Insert
+    # pressed through XTest for its modifier, and each arrow it grabs in
+    # browse mode takes the focus from the browser's window and gives it
+    # back (Xvfb has no window manager), which Orca reads out instead.
+    if [ "${orca_version%%.*}" -ge 50 ]; then
+        [ -n "${section_skip_said:-}" ] ||
+            echo "SKIPPED PART (the section read line by line): Orca $orca_version takes no Insert" \
+                 "pressed through XTest for its modifier, and its arrows' grabs move the window's focus" \
+                 "under Xvfb; the section's opening is checked, not its reading."
+        section_skip_said=1
+        return
+    fi
+    # Orca 43 and 48 take a toggle button for a form control and enter
+    # focus mode, where arrows read nothing.
     if spoken_all "$from" "Focus mode"; then
         step "$1: back to browse mode" "Insert+a" "Browse mode"
     fi
