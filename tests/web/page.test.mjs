@@ -90,6 +90,17 @@ function assertOnlyTheRedVerdict(violations, afterRisk) {
     assert.deepEqual(violations, expected);
 }
 
+// The audit from the state it finds, after a RISK answer (marker 4), and
+// with how the risk is calculated open beside that answer.
+async function auditToRiskAndSection(s) {
+    assertOnlyTheRedVerdict(await axeViolations(s), false);
+    await typeInto(s, 3, '1');
+    await pressCalculate(s);
+    assertOnlyTheRedVerdict(await axeViolations(s), true);
+    await openModelSection(s);
+    assertOnlyTheRedVerdict(await axeViolations(s), true);
+}
+
 // The column a narrow screen shows: in reading order, one under the other.
 const COLUMN_ORDER = ['main_label', 'category', 'category_desc', 'caption1', 'entry1', 'caption2', 'entry2',
     'caption3', 'entry3', 'caption4', 'entry4', 'calculate', 'result_z', 'result_p', 'result_label'];
@@ -551,12 +562,7 @@ const CASES = [
         async run(s) {
             assertOnlyTheRedVerdict(await axeViolations(s), false);
             await pressCalculate(s);
-            assertOnlyTheRedVerdict(await axeViolations(s), false);
-            await typeInto(s, 3, '1');
-            await pressCalculate(s);
-            assertOnlyTheRedVerdict(await axeViolations(s), true);
-            await openModelSection(s);
-            assertOnlyTheRedVerdict(await axeViolations(s), true);
+            await auditToRiskAndSection(s);
         },
     },
     {
@@ -640,14 +646,7 @@ const CASES = [
         name: `${screen.name}: accessibility audit before and after a calculation, and with how the risk is ` +
             'calculated open',
         screen,
-        async run(s) {
-            assertOnlyTheRedVerdict(await axeViolations(s), false);
-            await typeInto(s, 3, '1');
-            await pressCalculate(s);
-            assertOnlyTheRedVerdict(await axeViolations(s), true);
-            await openModelSection(s);
-            assertOnlyTheRedVerdict(await axeViolations(s), true);
-        },
+        run: auditToRiskAndSection,
     })),
 ];
 
