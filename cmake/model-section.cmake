@@ -18,10 +18,12 @@ function(cardio_write_model_section format output)
       INCLUDES ${sources}/risk ${sources}/window
       DEPENDS ${sources}/risk/risk.h ${sources}/risk/number_writer.h ${sources}/window/window_layout.h)
     set_property(GLOBAL PROPERTY cardio_model_section_writer ${writer})
+    set_property(GLOBAL PROPERTY cardio_model_section_writer_depends ${writer_depends})
   endif()
+  get_property(writer_depends GLOBAL PROPERTY cardio_model_section_writer_depends)
   add_custom_command(
     OUTPUT ${output}
     COMMAND ${writer} ${format} ${CARDIO_MODEL_SECTION_TEXT} ${output} ${ARGN}
-    DEPENDS ${writer} ${CARDIO_MODEL_SECTION_TEXT} ${ARGN}
+    DEPENDS ${writer_depends} ${CARDIO_MODEL_SECTION_TEXT} ${ARGN}
     COMMENT "Writing how the risk is calculated into ${output}")
 endfunction()
