@@ -502,6 +502,10 @@ class Worker:
                                 check=True)
         return hashlib.sha256(b" ".join(result.stdout.split())).hexdigest()
 
+    def note(self, text):
+        with open(self.log, "a") as log:
+            print(text, file=log)
+
     def run(self, command, build=None, check=False, timeout=None, env=None):
         with open(self.log, "a") as log:
             result = subprocess.run(command, stdout=log, stderr=subprocess.STDOUT, timeout=timeout,
@@ -542,14 +546,17 @@ class Worker:
             # A build whose objects did not change would run the
             # original's code, which passes.
             verdict, compiled = "survived", False
+            self.note(f"=== {mutant.describe()}")
             for kind, build in self.builds.items():
                 objects = self.compile_mutant(mutant.path, kind)
                 if objects == "no build":
                     return objects
                 if objects == "unchanged":
+                    self.note(f"=== {kind} build: the objects are the original's")
                     continue
                 compiled = True
                 found = self.judge_in(mutant, build, limits[kind])
+                self.note(f"=== {kind} build: {found}")
                 if found in ("killed", "no build"):
                     return found
                 if found == "timed out":
@@ -614,7 +621,8 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--only", help="only the mutants of this file, or of the files in this folder")
     parser.add_argument("--by-hand", action="store_true", help=f"only the faults of {BY_HAND.name}")
-    parser.add_argument("--match", help="only the mutants whose line in --list holds this text")
+    parser.add_argument("--match", action="append",
+                        help="only the mutants whose line in --list holds this text (or any, if given again)")
     parser.add_argument("--arch", help="cross-compile for this architecture and run the core's tests "
                                        "under its emulator (Debian's name: arm64, armhf, ...)")
     parser.add_argument("--list", action="store_true", help="list the mutants and stop")
@@ -633,7 +641,7 @@ def main():
     else:
         mutants += by_hand
     if args.match:
-        mutants = [m for m in mutants if args.match in m.describe()]
+        mutants = [m for m in mutants if any(text in m.describe() for text in args.match)]
     if args.sample:
         mutants = sorted(random.Random(args.seed).sample(mutants, min(args.sample, len(mutants))),
                          key=lambda m: (paths.index(m.path), m.start))
