@@ -91,6 +91,7 @@ class Target:
     suites: dict
     files: list
     folder_suffix: str = ""
+    packages: tuple = ()  # installed where missing, before the first build
 
     def stages(self, path):
         """(target, command) in the order they judge a mutant of the file."""
@@ -106,14 +107,17 @@ def this_machine():
 
 
 def architecture_facts(arch):
-    """Its compiler's triplet, its emulator and the compiler's package, from
+    """Its compiler's triplet, its emulator's processor, the compiler's
+    package and CMake's options for a cross build, from
     tests/arch/architectures.sh."""
-    script = ('. "$0"; [ -n "${triple[$1]+set}" ] || exit 2; '
-              'echo "${triple[$1]}"; echo "${qemu_cpu[$1]}"; compiler_package "$1"')
-    result = subprocess.run(["bash", "-c", script, str(ARCHITECTURES), arch], capture_output=True, text=True)
+    script = ('. "$1"; known_architecture "$2" || exit; '
+              'echo "${triple[$2]}"; echo "${qemu_cpu[$2]}"; compiler_package "$2"; cmake_cross_options "$2"')
+    result = subprocess.run(["bash", "-c", script, "run_mutants.py --arch", str(ARCHITECTURES), arch],
+                            capture_output=True, text=True)
     if result.returncode != 0:
-        sys.exit(f"--arch {arch}: not an architecture of {ARCHITECTURES.relative_to(ROOT)}")
-    return result.stdout.split()
+        sys.exit(result.stderr.strip())
+    triple, cpu, compiler, *cmake_options = result.stdout.split("\n")[:-1]
+    return triple, cpu, compiler, cmake_options
 
 
 def other_architecture(arch):
@@ -123,14 +127,12 @@ def other_architecture(arch):
     statically."""
     if arch == subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True).stdout.strip():
         sys.exit(f"--arch {arch}: this machine's own architecture; run without --arch")
-    triple, cpu, compiler = architecture_facts(arch)
-    subprocess.run([str(ROOT / "scripts/ensure-packages.sh"), compiler, "qemu-user", "googletest"], check=True)
+    triple, cpu, compiler, cmake_options = architecture_facts(arch)
     emulator = [f"qemu-{cpu}", "-L", f"/usr/{triple}"]
-    options = ["-DCARDIO_ARCH_TESTS=ON", "-DCMAKE_SYSTEM_NAME=Linux", f"-DCMAKE_SYSTEM_PROCESSOR={arch}",
-               f"-DCMAKE_CXX_COMPILER={triple}-g++"]
-    return Target(f"{arch} under {emulator[0]}", options,
+    return Target(f"{arch} under {emulator[0]}", ["-DCARDIO_ARCH_TESTS=ON", *cmake_options],
                   {"arch_tests": [*emulator, "tests/arch/arch_tests", *GTEST_OPTIONS]},
-                  [path for path in FILES if FILES[path] is not None], f"-{arch}")
+                  [path for path in FILES if FILES[path] is not None], f"-{arch}",
+                  (compiler, "qemu-user", "googletest"))
 
 
 # ---------------------------------------------------------------- lexing
@@ -651,10 +653,12 @@ def main():
         print(f"{len(mutants)} mutants")
         return 0
 
+    if target.packages:
+        subprocess.run([str(ROOT / "scripts/ensure-packages.sh"), *target.packages], check=True)
     equivalent = read_equivalent()
     args.out_dir.mkdir(parents=True, exist_ok=True)
     workers = [Worker(args.out_dir, k, target, paths) for k in range(max(1, args.jobs))]
-    print(f"{len(mutants)} mutants of {len(paths)} files on {target.name}, {len(workers)} workers; "
+    print(f"{len(mutants)} mutants of {len({m.path for m in mutants})} files on {target.name}, {len(workers)} workers; "
           "preparing the builds", flush=True)
     with concurrent.futures.ThreadPoolExecutor(len(workers)) as pool:
         list(pool.map(Worker.prepare, workers))
