@@ -660,9 +660,13 @@ def main():
     workers = [Worker(args.out_dir, k, target, paths) for k in range(max(1, args.jobs))]
     print(f"{len(mutants)} mutants of {len({m.path for m in mutants})} files on {target.name}, {len(workers)} workers; "
           "preparing the builds", flush=True)
-    with concurrent.futures.ThreadPoolExecutor(len(workers)) as pool:
-        list(pool.map(Worker.prepare, workers))
-    limits = time_limits(workers[0])
+    try:
+        with concurrent.futures.ThreadPoolExecutor(len(workers)) as pool:
+            list(pool.map(Worker.prepare, workers))
+        limits = time_limits(workers[0])
+    except (RuntimeError, subprocess.CalledProcessError) as error:
+        print(f"run_mutants.py: {error}", file=sys.stderr)
+        return 2
 
     results = {}
     queue = list(enumerate(mutants))
