@@ -442,14 +442,17 @@ class Compilation:
 
 
 def compilations_of(build, tree, paths):
-    """For each mutated file, the compiler runs that turn it into objects."""
+    """For each mutated file, the compiler runs that turn it into the
+    objects the suites were built from (a tool of the build may compile it
+    too, into an object the tests never run)."""
     found = {path: [] for path in paths}
     for entry in json.loads((build / "compile_commands.json").read_text()):
         source = Path(entry["file"]).resolve()
         if source.is_relative_to(tree) and str(source.relative_to(tree)) in found:
             directory, arguments = Path(entry["directory"]), shlex.split(entry["command"])
-            output = arguments[arguments.index("-o") + 1]  # CMake before 3.26 does not name it
-            found[str(source.relative_to(tree))].append(Compilation(directory, arguments, directory / output))
+            output = directory / arguments[arguments.index("-o") + 1]  # CMake before 3.26 does not name it
+            if output.exists():
+                found[str(source.relative_to(tree))].append(Compilation(directory, arguments, output))
     missing = [path for path, runs in found.items() if not runs]
     if missing:
         raise RuntimeError(f"{build}: no compile command for {', '.join(missing)}")
