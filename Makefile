@@ -442,7 +442,9 @@ coverage: test-deps
 # Mutation testing: single changes to the calculation and the window's code,
 # each built and judged by the fast tests; fails on a survivor that is not
 # explained in tests/mutation/equivalent.tsv. MUTATION_ARGS passes the
-# runner's own options: MUTATION_ARGS='--only src/risk/risk_model.cpp'.
+# runner's own options: MUTATION_ARGS='--only src/risk/risk_model.cpp', or
+# '--arch arm64 --only src/risk/field_reader.cpp' to cross-compile the core
+# and run its tests under qemu-aarch64.
 mutation: test-deps
 	python3 tests/mutation/run_mutants.py --jobs $(JOBS) $(MUTATION_ARGS) $(MUTATION_DIR)
 

@@ -26,13 +26,6 @@ host=$(dpkg --print-architecture)
 
 . "$repo/tests/arch/architectures.sh"
 
-# The compiler for this machine's own architecture is plain g++; a cross
-# compiler's package is named after its target and exists only for other
-# machines (g++-x86-64-linux-gnu on arm64, g++-aarch64-linux-gnu on amd64).
-compiler_package() { # architecture
-    if [ "$1" = "$host" ]; then echo g++; else echo "g++-${triple[$1]//_/-}"; fi
-}
-
 arches=("$@")
 if [ ${#arches[@]} -eq 0 ]; then
     for arch in "${all_arches[@]}"; do [ "$arch" = "$host" ] || arches+=("$arch"); done

@@ -3,7 +3,8 @@
 # g++- and the triplet, _ as -) and qemu-user's name for its processor.
 # Sourced by scripts/test-arch.sh, scripts/hardening-table.sh,
 # scripts/test-debian.sh, tests/cross/emulator.sh,
-# tests/cross/whole_program_test.sh and tests/arch/emulator_test.sh.
+# tests/cross/whole_program_test.sh and tests/arch/emulator_test.sh; read
+# by tests/mutation/run_mutants.py.
 declare -A triple=([amd64]=x86_64-linux-gnu [i386]=i686-linux-gnu [s390x]=s390x-linux-gnu
                    [arm64]=aarch64-linux-gnu [armhf]=arm-linux-gnueabihf
                    [ppc64el]=powerpc64le-linux-gnu [riscv64]=riscv64-linux-gnu)
@@ -40,4 +41,12 @@ cmake_cross_options() { # architecture
     known_architecture "$1" || return
     printf '%s\n' -DCMAKE_SYSTEM_NAME=Linux "-DCMAKE_SYSTEM_PROCESSOR=${triple[$1]%%-*}" \
         "-DCMAKE_CXX_COMPILER=${triple[$1]}-g++"
+}
+
+# The package of the compiler that builds ARCH's programs here: plain g++
+# for this machine's own architecture; a cross compiler's package is named
+# after its target and exists only for other machines
+# (g++-x86-64-linux-gnu on arm64, g++-aarch64-linux-gnu on amd64).
+compiler_package() { # architecture
+    if [ "$1" = "$(dpkg --print-architecture)" ]; then echo g++; else echo "g++-${triple[$1]//_/-}"; fi
 }

@@ -2,13 +2,23 @@
 """Mutation testing: does a single wrong change to the code fail the tests?
 
 Each mutant is one small change to one source file (a comparison, an
-operator, a constant, a deleted statement, min for max, ...). It is built
+operator, a literal one step down or up, a deleted statement, min for
+max, ...). Its object files are compiled first: where they are the
+original's byte for byte, the compiler has dropped the mutated line (an
+#if branch not taken here) or made the same code of it, and the mutant is
+reported as such, with no tests run. Any other mutant is built
 incrementally and the fast tests run against it with a time limit, in a
 plain build and then, if it passed, in a build with the sanitizers; a
-mutant that builds and passes every test in both has survived. A survivor that
-cannot change behaviour is listed, with the reason, in equivalent.tsv; any
-other survivor fails the run, and so does a listed entry that no longer
-matches a survivor.
+mutant that builds and passes every test in both has survived. A survivor
+that cannot change behaviour is listed, with the reason, in
+equivalent.tsv; any other survivor fails the run, and so does a listed
+entry that the tests now kill.
+
+With --arch, the mutants of the core are cross-compiled for another of
+Debian's architectures with its cross compiler (tests/arch/architectures.sh)
+and judged by the core's tests (arch_tests) under that architecture's
+qemu-user emulator, called directly: the lines only that architecture
+compiles get their mutants there.
 
 The mutants are made in private copies of the source tree (one for each
 worker), never in the work tree, and each copy is put back after every
@@ -17,13 +27,18 @@ mutant, also on an interrupt.
 Faults written by hand (by_hand.tsv) are judged beside them, and must
 be killed.
 
-Usage: run_mutants.py [--jobs N] [--sample N --seed S] [--only FILE] [--by-hand] OUT_DIR
+Usage: run_mutants.py [--jobs N] [--sample N --seed S] [--only FILE|FOLDER/] [--by-hand] [--match TEXT]
+                      [--arch ARCH] [--list] OUT_DIR
 """
 
 import argparse
+import concurrent.futures
+import hashlib
+import json
 import os
 import random
 import re
+import shlex
 import shutil
 import signal
 import subprocess
@@ -36,11 +51,13 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[2]
 EQUIVALENT = Path(__file__).resolve().parent / "equivalent.tsv"
 BY_HAND = Path(__file__).resolve().parent / "by_hand.tsv"
+ARCHITECTURES = ROOT / "tests/arch/architectures.sh"
 
 # The code under test, each file with the suites that test it most
 # directly: they run first, so that most mutants are killed at once. A
 # mutant they let through then meets all the fast tests before it counts
-# as a survivor.
+# as a survivor. The window's code has no filter: only the window's tests
+# reach it.
 FILES = {
     "src/risk/risk_model.cpp": "RiskModel.*:EvaluateFields.*",
     "src/risk/rounded_arithmetic.cpp": "RoundedExp.*:RoundedArithmetic.*:RiskModel.*",
@@ -50,8 +67,7 @@ FILES = {
     "src/risk/evaluate_fields.cpp": "EvaluateFields.*",
     "src/window/calculator_window.cpp": None,
 }
-RISK_TESTS = ["tests/risk/risk_tests", "--gtest_fail_fast", "--gtest_brief=1"]
-WINDOW_TESTS = ["tests/window/window_tests", "-silent"]
+GTEST_OPTIONS = ["--gtest_fail_fast", "--gtest_brief=1"]
 
 
 # Each mutant is judged first by a plain optimised build, as the program is
@@ -66,12 +82,57 @@ BUILDS = {"plain": "-O2",
 TEST_ENVIRONMENT = {"QT_QPA_PLATFORM": "offscreen", "ASAN_OPTIONS": "detect_leaks=0"}
 
 
-def stages(path):
-    """(target, command) in the order they judge a mutant of the file."""
-    if FILES[path] is None:  # the window's code: only the window's tests reach it
-        return [("window_tests", WINDOW_TESTS)]
-    return [("risk_tests", RISK_TESTS + [f"--gtest_filter={FILES[path]}"]), ("risk_tests", RISK_TESTS),
-            ("window_tests", WINDOW_TESTS)]
+@dataclass
+class Target:
+    """Where the mutants are built and how their tests run: the suites, the
+    core's first, each a build target and its command in the build folder."""
+    name: str
+    cmake_options: list
+    suites: dict
+    files: list
+    folder_suffix: str = ""
+    packages: tuple = ()  # installed where missing, before the first build
+
+    def stages(self, path):
+        """(target, command) in the order they judge a mutant of the file."""
+        core, *others = self.suites
+        if FILES[path] is None:
+            return [(suite, self.suites[suite]) for suite in others]
+        return [(core, self.suites[core] + [f"--gtest_filter={FILES[path]}"])] + list(self.suites.items())
+
+
+def this_machine():
+    return Target("this machine", [], {"risk_tests": ["tests/risk/risk_tests", *GTEST_OPTIONS],
+                                       "window_tests": ["tests/window/window_tests", "-silent"]}, list(FILES))
+
+
+def architecture_facts(arch):
+    """Its compiler's triplet, its emulator's processor, the compiler's
+    package and CMake's options for a cross build, from
+    tests/arch/architectures.sh."""
+    script = ('. "$1"; known_architecture "$2" || exit; '
+              'echo "${triple[$2]}"; echo "${qemu_cpu[$2]}"; compiler_package "$2"; cmake_cross_options "$2"')
+    result = subprocess.run(["bash", "-c", script, "run_mutants.py --arch", str(ARCHITECTURES), arch],
+                            capture_output=True, text=True)
+    if result.returncode != 0:
+        sys.exit(result.stderr.strip())
+    triple, cpu, compiler, *cmake_options = result.stdout.split("\n")[:-1]
+    return triple, cpu, compiler, cmake_options
+
+
+def other_architecture(arch):
+    """The core cross-compiled for ARCH, its tests run by qemu-user with the
+    cross compiler's libraries (its sysroot, /usr/TRIPLET): dynamically
+    linked, since the sanitizers' run-time libraries cannot be linked
+    statically."""
+    if arch == subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True).stdout.strip():
+        sys.exit(f"--arch {arch}: this machine's own architecture; run without --arch")
+    triple, cpu, compiler, cmake_options = architecture_facts(arch)
+    emulator = [f"qemu-{cpu}", "-L", f"/usr/{triple}"]
+    return Target(f"{arch} under {emulator[0]}", ["-DCARDIO_ARCH_TESTS=ON", *cmake_options],
+                  {"arch_tests": [*emulator, "tests/arch/arch_tests", *GTEST_OPTIONS]},
+                  [path for path in FILES if FILES[path] is not None], f"-{arch}",
+                  (compiler, "qemu-user", "googletest"))
 
 
 # ---------------------------------------------------------------- lexing
@@ -157,30 +218,30 @@ NAMES = {"min": ["max"], "max": ["min"], "max_element": ["min_element"], "min_el
          "false": ["true"], "countr_zero": ["countl_zero"]}
 
 
-def next_integer(value):
-    """0 and 1 swap (they are flags and identities more often than sizes);
-    any other value steps up by one."""
-    return {0: 1, 1: 0}.get(value, value + 1)
+def neighbours(value):
+    """One step down and one step up; nothing below 0, since these
+    literals have no sign of their own."""
+    return [v for v in (value - 1, value + 1) if v >= 0]
 
 
 def number_variants(text):
-    """The literal changed by one step, written as it was written."""
+    """The literal one step down and one step up, written as it was written."""
     match = re.fullmatch(r"(0[xX])?([0-9a-fA-F']+|[\d'.]+(?:[eE][+-]?\d+)?)([uUlLfF]*)", text)
     if not match:
         return []
     prefix, body, suffix = match.groups()
     if prefix:
-        value = next_integer(int(body.replace("'", ""), 16))
-        return [f"{prefix}{value:0{len(body)}X}{suffix}"]
+        return [f"{prefix}{v:0{len(body)}X}{suffix}" for v in neighbours(int(body.replace("'", ""), 16))]
     if re.fullmatch(r"[\d']+", body):
-        return [f"{next_integer(int(body.replace(chr(39), '')))}{suffix}"]
+        return [f"{v}{suffix}" for v in neighbours(int(body.replace("'", "")))]
     mantissa = re.match(r"[\d.]+", body).group()
     if "." not in mantissa:
         return []
-    # One unit up in the last written digit.
+    # One unit of the last written digit either way.
     decimals = len(mantissa.split(".")[1])
     rest = body[len(mantissa):]
-    return [f"{float(mantissa) + 10 ** -decimals:.{decimals}f}{rest}{suffix}"]
+    units = round(float(mantissa) * 10 ** decimals)
+    return [f"{v / 10 ** decimals:.{decimals}f}{rest}{suffix}" for v in neighbours(units)]
 
 
 def statement_end(tokens, k):
@@ -226,52 +287,9 @@ def deletable_statement(tokens, k):
     return end if (assigns or calls) and not declares else None
 
 
-def qt_version():
-    text = subprocess.run(["pkg-config", "--modversion", "Qt6Core"], capture_output=True, text=True,
-                          check=True).stdout
-    return tuple(int(part) for part in text.strip().split(".")[:3])
-
-
-def condition_holds(condition):
-    """The conditions this code compiles under: Qt's version, SSE2 on x86
-    (this runner builds for amd64, never for arm64)."""
-    found = re.fullmatch(r"QT_VERSION\s*(>=|<)\s*QT_VERSION_CHECK\((\d+),\s*(\d+),\s*(\d+)\)", condition)
-    if found:
-        at_least = qt_version() >= tuple(int(g) for g in found.groups()[1:])
-        return at_least if found.group(1) == ">=" else not at_least
-    if condition == "defined(__SSE2__)":
-        return True
-    if condition == "defined(__aarch64__)":
-        return False
-    raise ValueError(f"unknown preprocessor condition: {condition}")
-
-
-def compiled_lines(source):
-    """Numbers of the lines the compiler sees: those in no #if branch that
-    is left out here. Mutants elsewhere could change nothing."""
-    compiled, stack, taken = set(), [], []  # taken: whether a branch of each #if held
-    for number, line in enumerate(source.splitlines(), 1):
-        directive = re.match(r"\s*#\s*(if|elif|else|endif)\b\s*(.*)", line)
-        if directive and directive.group(1) == "if":
-            stack.append(condition_holds(directive.group(2).strip()))
-            taken.append(stack[-1])
-        elif directive and directive.group(1) == "elif":
-            stack[-1] = not taken[-1] and condition_holds(directive.group(2).strip())
-            taken[-1] = taken[-1] or stack[-1]
-        elif directive and directive.group(1) == "else":
-            stack[-1] = not taken[-1]
-        elif directive:
-            stack.pop()
-            taken.pop()
-        elif all(stack):
-            compiled.add(number)
-    return compiled
-
-
 def mutants_of(path):
     source = (ROOT / path).read_text(encoding="utf-8")
     tokens = tokens_of(source)
-    compiled = compiled_lines(source)
     line_starts = [0] + [m.end() for m in re.finditer("\n", source)]
 
     def line_of(offset):
@@ -293,8 +311,6 @@ def mutants_of(path):
         start = token.start if start is None else start
         end = token.start + len(token.text) if end is None else end
         line = line_of(start)
-        if line not in compiled:
-            return
         found.append(Mutant(path, line, code_of(line), change or f"{token.text} -> {replacement}",
                             start, end, replacement))
 
@@ -347,7 +363,10 @@ def mutants_of(path):
             end = deletable_statement(tokens, k) if paren_depth[k] == 0 else None
             if end is not None:
                 last = tokens[end]
-                add(token, "", start=token.start, end=last.start,
+                # The deleted lines stay as blank lines, so that no later
+                # line moves: the sanitizers' records of lines would
+                # otherwise change the object file of a line not compiled.
+                add(token, "\n" * source.count("\n", token.start, last.start), start=token.start, end=last.start,
                     change=f"deleted: {source[token.start:last.start].strip()[:60]}")
 
     # Mutants of one line with the same change are told apart by their order.
@@ -393,14 +412,63 @@ def apply(source, mutant):
 
 # -------------------------------------------------------------- workers
 
+# What the compiler decides a mutant is before any test runs it.
+UNCOMPILED = {"not compiled": "the preprocessor drops the mutated line here (an #if branch not taken)",
+              "same code": "the compiler makes the same object files of it, byte for byte"}
+
+
+@dataclass
+class Compilation:
+    """One compiler run that makes an object file from a mutated source, as
+    the build runs it (compile_commands.json), and what it makes of the
+    original: the object's bytes, and a digest of the preprocessed tokens."""
+    directory: Path
+    arguments: list
+    output: Path
+    original: bytes = b""
+    original_tokens: str = ""
+
+    def preprocessing(self):
+        """The same command, printing the preprocessed source instead."""
+        arguments, skip = [], False
+        for argument in self.arguments:
+            if skip:
+                skip = False
+            elif argument in ("-o", "-MT", "-MF", "-MQ"):
+                skip = True
+            elif argument not in ("-c", "-MD", "-MMD"):
+                arguments.append(argument)
+        return arguments + ["-E", "-P"]
+
+
+def compilations_of(build, tree, paths):
+    """For each mutated file, the compiler runs that turn it into the
+    objects the suites were built from (a tool of the build may compile it
+    too, into an object the tests never run)."""
+    found = {path: [] for path in paths}
+    for entry in json.loads((build / "compile_commands.json").read_text()):
+        source = Path(entry["file"]).resolve()
+        if source.is_relative_to(tree) and str(source.relative_to(tree)) in found:
+            directory, arguments = Path(entry["directory"]), shlex.split(entry["command"])
+            output = directory / arguments[arguments.index("-o") + 1]  # CMake before 3.26 does not name it
+            if output.exists():
+                found[str(source.relative_to(tree))].append(Compilation(directory, arguments, output))
+    missing = [path for path, runs in found.items() if not runs]
+    if missing:
+        raise RuntimeError(f"{build}: no compile command for {', '.join(missing)}")
+    return found
+
+
 class Worker:
     """A private copy of the tree with its own incremental builds, one of
     each kind."""
 
-    def __init__(self, out_dir, number):
+    def __init__(self, out_dir, number, target, paths):
         self.tree = out_dir / f"tree{number}"
-        self.builds = {kind: out_dir / f"build{number}-{kind}" for kind in BUILDS}
+        self.builds = {kind: out_dir / f"build{number}{target.folder_suffix}-{kind}" for kind in BUILDS}
         self.log = out_dir / f"worker{number}.log"
+        self.target, self.paths = target, paths
+        self.compilations = {}
 
     def prepare(self):
         # The builds start afresh too: the copy keeps the sources' times,
@@ -408,14 +476,40 @@ class Worker:
         for folder in (self.tree, *self.builds.values()):
             if folder.exists():
                 shutil.rmtree(folder)
+        self.log.unlink(missing_ok=True)
         shutil.copytree(ROOT, self.tree, symlinks=True, ignore=shutil.ignore_patterns(
             ".git", "build", "build-*", "node_modules"))
         # No debug information: it would only slow each build down.
         for kind, build in self.builds.items():
             self.run(["cmake", "-S", str(self.tree), "-B", str(build), "-DCMAKE_BUILD_TYPE=None",
-                      f"-DCMAKE_CXX_FLAGS={BUILDS[kind]}", "-DCARDIO_HARDEN=OFF"], check=True)
-            self.run(["cmake", "--build", str(build), "-j1", "--target", "risk_tests", "window_tests"],
+                      f"-DCMAKE_CXX_FLAGS={BUILDS[kind]}", "-DCARDIO_HARDEN=OFF",
+                      "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON", *self.target.cmake_options], check=True)
+            self.run(["cmake", "--build", str(build), "-j1", "--target", *self.target.suites],
                      build=build, check=True)
+            self.compilations[kind] = compilations_of(build, self.tree, self.paths)
+            for compilation in (c for runs in self.compilations[kind].values() for c in runs):
+                self.record_original(compilation)
+
+    def record_original(self, compilation):
+        """The original's object and tokens. Comparing objects means
+        anything only if the same source gives the same bytes: the
+        compiler's run must give the build's own object again."""
+        compilation.original = compilation.output.read_bytes()
+        self.run(compilation.arguments, build=compilation.directory, check=True)
+        if compilation.output.read_bytes() != compilation.original:
+            raise RuntimeError(f"{compilation.output}: compiling the same source again gave other bytes, "
+                               "so a mutant's object cannot be compared with the original's")
+        compilation.original_tokens = self.preprocessed(compilation)
+
+    def preprocessed(self, compilation):
+        """A digest of the preprocessed source's tokens, the layout aside."""
+        result = subprocess.run(compilation.preprocessing(), cwd=compilation.directory, capture_output=True,
+                                check=True)
+        return hashlib.sha256(b" ".join(result.stdout.split())).hexdigest()
+
+    def note(self, text):
+        with open(self.log, "a") as log:
+            print(text, file=log)
 
     def run(self, command, build=None, check=False, timeout=None, env=None):
         with open(self.log, "a") as log:
@@ -433,10 +527,20 @@ class Worker:
         except subprocess.TimeoutExpired:
             return "timed out"
 
+    def compile_mutant(self, path, kind):
+        """'no build', 'changed', or 'unchanged' where every object is the
+        original's byte for byte."""
+        runs = self.compilations[kind][path]
+        for compilation in runs:
+            if self.run(compilation.arguments, build=compilation.directory) != 0:
+                return "no build"
+        return "unchanged" if all(c.output.read_bytes() == c.original for c in runs) else "changed"
+
     def judge(self, mutant, limits):
-        """'killed', 'timed out', 'survived' or 'no build'; the tree is put
-        back after. A mutant whose tests outrun their limit is neither killed
-        nor a survivor: how long tests take is the machine's business."""
+        """'killed', 'timed out', 'survived', 'no build', 'not compiled' or
+        'same code'; the tree is put back after. A mutant whose tests
+        outrun their limit is neither killed nor a survivor: how long tests
+        take is the machine's business."""
         file = self.tree / mutant.path
         original = file.read_text(encoding="utf-8")
         try:
@@ -444,13 +548,28 @@ class Worker:
             # A mutant that hangs the plain build may be undefined
             # behaviour (an index run past an array's end), which the
             # sanitizers report at once: it goes on to the next build too.
-            verdict = "survived"
+            # A build whose objects did not change would run the
+            # original's code, which passes.
+            verdict, compiled = "survived", False
+            self.note(f"=== {mutant.describe()}")
             for kind, build in self.builds.items():
+                objects = self.compile_mutant(mutant.path, kind)
+                if objects == "no build":
+                    return objects
+                if objects == "unchanged":
+                    self.note(f"=== {kind} build: the objects are the original's")
+                    continue
+                compiled = True
                 found = self.judge_in(mutant, build, limits[kind])
+                self.note(f"=== {kind} build: {found}")
                 if found in ("killed", "no build"):
                     return found
                 if found == "timed out":
                     verdict = found
+            if not compiled:
+                same_tokens = all(self.preprocessed(c) == c.original_tokens
+                                  for runs in self.compilations.values() for c in runs[mutant.path])
+                return "not compiled" if same_tokens else "same code"
             return verdict
         finally:
             # Each target is built before its first use by each mutant, so
@@ -459,7 +578,7 @@ class Worker:
 
     def judge_in(self, mutant, build, limits):
         built = set()
-        for target, command in stages(mutant.path):
+        for target, command in self.target.stages(mutant.path):
             if target not in built:
                 if self.run(["cmake", "--build", str(build), "-j1", "--target", target], build=build) != 0:
                     return "no build"
@@ -476,7 +595,7 @@ def time_limits(worker):
     limits = {kind: {} for kind in BUILDS}
     env = dict(os.environ, **TEST_ENVIRONMENT)
     for kind, build in worker.builds.items():
-        for target, command in (("risk_tests", RISK_TESTS), ("window_tests", WINDOW_TESTS)):
+        for target, command in worker.target.suites.items():
             start = time.monotonic()
             if worker.run(command, build=build, env=env) != 0:
                 raise RuntimeError(f"{target} fails on the unchanged code ({kind} build): see {worker.log}")
@@ -505,21 +624,29 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     parser.add_argument("--sample", type=int, help="judge only this many mutants, drawn with --seed")
     parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--only", help="only the mutants of this file")
+    parser.add_argument("--only", help="only the mutants of this file, or of the files in this folder")
     parser.add_argument("--by-hand", action="store_true", help=f"only the faults of {BY_HAND.name}")
+    parser.add_argument("--match", action="append",
+                        help="only the mutants whose line in --list holds this text (or any, if given again)")
+    parser.add_argument("--arch", help="cross-compile for this architecture and run the core's tests "
+                                       "under its emulator (Debian's name: arm64, armhf, ...)")
     parser.add_argument("--list", action="store_true", help="list the mutants and stop")
     args = parser.parse_args()
     args.out_dir = args.out_dir.resolve()
 
-    if args.only is not None and args.only not in FILES:
-        parser.error(f"--only {args.only}: not a mutated file; these are: {', '.join(FILES)}")
-    paths = [p for p in FILES if args.only in (None, p)]
+    target = other_architecture(args.arch) if args.arch else this_machine()
+    paths = [p for p in target.files if args.only is None or p == args.only
+             or (args.only.endswith("/") and p.startswith(args.only))]
+    if not paths:
+        parser.error(f"--only {args.only}: no mutated file there; these are: {', '.join(target.files)}")
     mutants = [m for path in paths for m in mutants_of(path)]
     by_hand = mutants_by_hand(paths)
     if args.by_hand:
         mutants = by_hand
     else:
         mutants += by_hand
+    if args.match:
+        mutants = [m for m in mutants if any(text in m.describe() for text in args.match)]
     if args.sample:
         mutants = sorted(random.Random(args.seed).sample(mutants, min(args.sample, len(mutants))),
                          key=lambda m: (paths.index(m.path), m.start))
@@ -529,13 +656,20 @@ def main():
         print(f"{len(mutants)} mutants")
         return 0
 
+    if target.packages:
+        subprocess.run([str(ROOT / "scripts/ensure-packages.sh"), *target.packages], check=True)
     equivalent = read_equivalent()
     args.out_dir.mkdir(parents=True, exist_ok=True)
-    workers = [Worker(args.out_dir, k) for k in range(max(1, args.jobs))]
-    print(f"{len(mutants)} mutants of {len(paths)} files, {len(workers)} workers; preparing the builds")
-    for worker in workers:
-        worker.prepare()
-    limits = time_limits(workers[0])
+    workers = [Worker(args.out_dir, k, target, paths) for k in range(max(1, args.jobs))]
+    print(f"{len(mutants)} mutants of {len({m.path for m in mutants})} files on {target.name}, {len(workers)} workers; "
+          "preparing the builds", flush=True)
+    try:
+        with concurrent.futures.ThreadPoolExecutor(len(workers)) as pool:
+            list(pool.map(Worker.prepare, workers))
+        limits = time_limits(workers[0])
+    except (RuntimeError, subprocess.CalledProcessError) as error:
+        print(f"run_mutants.py: {error}", file=sys.stderr)
+        return 2
 
     results = {}
     queue = list(enumerate(mutants))
@@ -578,42 +712,50 @@ def main():
         print("interrupted; the work tree was never touched, and each copy is put back")
         return 130
 
-    return report(mutants, results, equivalent, args, time.monotonic() - started)
+    return report(mutants, results, equivalent, paths, args, time.monotonic() - started)
 
 
-def report(mutants, results, equivalent, args, seconds):
+COLUMNS = ["mutants", "killed", "equiv.", "survived", "timed out", "no build", *UNCOMPILED]
+
+
+def counts_of(judged, equivalent):
+    verdicts = [v for _, v in judged]
+    return [len(judged), verdicts.count("killed"),
+            sum(v == "survived" and m.key in equivalent for m, v in judged),
+            sum(v == "survived" and m.key not in equivalent for m, v in judged),
+            verdicts.count("timed out"), verdicts.count("no build"), *(verdicts.count(k) for k in UNCOMPILED)]
+
+
+def report(mutants, results, equivalent, paths, args, seconds):
     """The table, then every survivor that is not listed and every listed
     entry that the tests now kill; a mutant that timed out is shown but
     decides nothing, since it says how fast the machine is, not what the
-    tests catch."""
-    columns = ["mutants", "killed", "equiv.", "survived", "timed out", "no build"]
-    print(f"\n{'file':34} " + " ".join(f"{c:>9}" for c in columns) + "  score")
-    totals = [0] * len(columns)
-    for path in FILES:
-        mine = [(m, results[k]) for k, m in enumerate(mutants) if m.path == path and k in results]
-        if not mine:
-            continue
-        counts = [len(mine), sum(v == "killed" for _, v in mine),
-                  sum(v == "survived" and m.key in equivalent for m, v in mine),
-                  sum(v == "survived" and m.key not in equivalent for m, v in mine),
-                  sum(v == "timed out" for _, v in mine), sum(v == "no build" for _, v in mine)]
-        totals = [a + b for a, b in zip(totals, counts)]
-        print(f"{path:34} " + " ".join(f"{c:9}" for c in counts) + f"  {score(counts[1], counts[3])}")
-    print(f"{'all':34} " + " ".join(f"{c:9}" for c in totals) + f"  {score(totals[1], totals[3])}")
-    print(f"(score: killed of those that can change behaviour, i.e. all that built but the listed "
-          f"and those that timed out; {seconds / 60:.1f} min)")
+    tests catch; one the compiler made nothing new of is shown with why."""
+    print(f"\n{'file':34} " + " ".join(f"{c:>12}" for c in COLUMNS) + "  score")
+    judged = [(m, results[k]) for k, m in enumerate(mutants) if k in results]
+    for path in paths:
+        counts = counts_of([(m, v) for m, v in judged if m.path == path], equivalent)
+        if counts[0]:
+            print(f"{path:34} " + " ".join(f"{c:12}" for c in counts) + f"  {score(counts[1], counts[3])}")
+    totals = counts_of(judged, equivalent)
+    print(f"{'all':34} " + " ".join(f"{c:12}" for c in totals) + f"  {score(totals[1], totals[3])}")
+    print(f"(score: killed of those that can change behaviour, i.e. all that built into new code but the "
+          f"listed and those that timed out; {seconds / 60:.1f} min)")
 
     failed = False
-    for k, mutant in enumerate(mutants):
-        if results.get(k) == "survived" and (mutant.key not in equivalent or mutant.change.startswith("by hand")):
+    for mutant, verdict in judged:
+        by_hand = mutant.change.startswith("by hand")
+        if verdict == "survived" and (mutant.key not in equivalent or by_hand) or by_hand and verdict == "same code":
             print(f"UNEXPLAINED SURVIVOR: {mutant.describe()}")
             failed = True
-        if results.get(k) == "timed out":
+        elif verdict == "timed out":
             print(f"timed out (not judged): {mutant.describe()}")
-    if not args.sample and not args.only and not args.by_hand:
-        not_killed = {m.key for k, m in enumerate(mutants) if results.get(k) in ("survived", "timed out")}
+        elif verdict in UNCOMPILED:
+            print(f"{verdict} ({UNCOMPILED[verdict]}): {mutant.describe()}")
+    if not (args.sample or args.by_hand or args.match):
+        not_killed = {m.key for m, v in judged if v in ("survived", "timed out", *UNCOMPILED)}
         for key in equivalent:
-            if key not in not_killed:
+            if key[0] in paths and key not in not_killed:
                 print(f"STALE ENTRY in {EQUIVALENT.name}: {key[0]}: {key[2]}: {key[1]}")
                 failed = True
     return 1 if failed else 0

@@ -165,6 +165,17 @@ def operation_pairs():
                 for sign in (1, -1):
                     pairs.append((a, sign * b, "near a midpoint"))
                     pairs.append((-a, sign * b, "near a midpoint"))
+    # Sums that carry into the next binade, at its first two midpoints (an
+    # even and an odd last bit) and 2^-j of a place either side: then the
+    # rounding reads all 64 bits of the sum, down to the smaller operand's
+    # lowest, 2^-11 of a place above the even midpoint.
+    for a in (h("0x1.fffffffffffffp0"), h("0x1.ffffffffffffep0"), h("0x1.fffffffffffffp1000")):
+        power = 2.0 ** math.frexp(a)[1]
+        for half_places in (1, 3):
+            to_midpoint = (power - a) + half_places * ulp(power) / 2
+            for b in [to_midpoint] + [to_midpoint * (1 + s * 2.0**-j) for j in offsets for s in (1, -1)]:
+                for sign in (1, -1):
+                    pairs.append((sign * a, sign * b, "carry near a midpoint"))
     # Operands so far apart that all of the smaller is sticky.
     for distance in (52, 53, 54, 62, 63, 64, 65, 100, 1000):
         for b in (2.0**-distance, h("0x1.fffffffffffffp0") * 2.0**-distance):

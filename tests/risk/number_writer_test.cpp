@@ -42,7 +42,8 @@ constexpr WriterCase writer_cases[] = {
     {1e16, "1e+16"},
     {1.5e16, "1.5e+16"},
     {-1.2345678901234568e17, "-1.2345678901234568e+17"},
-    // Exponents of two digits and of three, and the ends of the range.
+    // Exponents of one digit (up to 9), of two and of three, and the ends of the range.
+    {-3.2e-9, "-3.2e-09"},
     {1e-10, "1e-10"},
     {-2.5e-11, "-2.5e-11"},
     {1e22, "1e+22"},

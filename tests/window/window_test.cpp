@@ -639,7 +639,9 @@ private slots:
             {QPalette::WindowText, 0xDB0AAE, true},   // 4.50004 : 1 on white
             {QPalette::WindowText, 0xE40884, false},  // 4.49995 : 1
             {QPalette::WindowText, 0xED0925, false},  // 4.49997 : 1; its green on the curve's straight part
+            {QPalette::WindowText, 0xEC0640, true},   // 4.50001 : 1; its green on the curve's straight part
             {QPalette::Window, 0x58FD7C, true},       // the red verdict on it at 3.00002 : 1
+            {QPalette::Window, 0xA3F557, false},      // the red verdict on it at 2.99998 : 1
         };
         for (const auto& c : cases) {
             QPalette palette;
