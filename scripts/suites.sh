@@ -42,7 +42,7 @@ skip_reason() { # output
 }
 
 # Cases that a node:test suite skipped, with their reasons counted: TAP's
-# "ok N - NAME # SKIP REASON", and the spec reporter's "﹣ NAME (TIME) #
+# "ok N - NAME # SKIP REASON", and the terminal reporter's "﹣ NAME (TIME) #
 # REASON" (Node 20 writes "# SKIP" there too, Node 22 not).
 skipped_cases() { # output
     local count

@@ -32,14 +32,14 @@ case_of skips-under-ci bookworm true 1 "must run it: skips-under-ci (on bookworm
 case_of unicode_tables_are_current trixie true 0 "(expected on trixie: TESTING.md, Skips)" "$skips" "Unicode 16.0"
 case_of unicode_tables_are_current sid true 1 "must run it: unicode_tables_are_current (on sid)" "$skips" "Unicode 18.0"
 case_of part bookworm true 1 "skipped  voice: no second voice" echo "SKIPPED PART (voice): no second voice"
-# node:test's skipped cases, as its TAP and its spec reporter (Node 20 and
+# node:test's skipped cases, as its TAP and its terminal reporter (Node 20 and
 # 22) write them: counted, with their reasons.
 tap=$'ok 9 - old browser # SKIP no early script\nok 10 - slow start # SKIP no early script\n# skipped 2'
-spec20=$'  \xef\xb9\xa3 old browser (0.1ms) # SKIP no early script\n\xe2\x84\xb9 skipped 1'
-spec22=$'  \xef\xb9\xa3 old browser (0.1ms) # no early script\n\xe2\x84\xb9 skipped 1'
+terminal20=$'  \xef\xb9\xa3 old browser (0.1ms) # SKIP no early script\n\xe2\x84\xb9 skipped 1'
+terminal22=$'  \xef\xb9\xa3 old browser (0.1ms) # no early script\n\xe2\x84\xb9 skipped 1'
 case_of tap bookworm true 0 "tap: 2 cases skipped: 2 × no early script" printf '%s\n' "$tap"
-case_of spec-node-20 bookworm true 0 "spec-node-20: 1 cases skipped: 1 × no early script" printf '%s\n' "$spec20"
-case_of spec-node-22 bookworm true 0 "spec-node-22: 1 cases skipped: 1 × no early script" printf '%s\n' "$spec22"
+case_of terminal-node-20 bookworm true 0 "terminal-node-20: 1 cases skipped: 1 × no early script" printf '%s\n' "$terminal20"
+case_of terminal-node-22 bookworm true 0 "terminal-node-22: 1 cases skipped: 1 × no early script" printf '%s\n' "$terminal22"
 echo "ok: passed, failed and skipped suites, a skipped part, and the CI rule with TESTING.md's table"
 
 # CTest: a skip by status, one by its output, and a failure, each its own verdict.
